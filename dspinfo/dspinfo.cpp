@@ -1,0 +1,1 @@
+// Chip and architecture tables: see dspinfo.h.

@@ -1,0 +1,1 @@
+// The preprocessor front end: see libvpp.h.

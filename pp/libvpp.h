@@ -1,0 +1,79 @@
+#ifndef VLINK_PP_LIBVPP_H
+#define VLINK_PP_LIBVPP_H
+
+// The link-script preprocessor front end: an options record with setters,
+// the process-wide lists of command-line macros and include directories,
+// and the two entry points that preprocess a list of files into one text
+// with line markers.
+
+#define VPP_MAX_TARGETS 8
+
+enum err_sym {
+  ERR_NO = 0,
+  ERR_PROCESS_MAIN = 1,
+  ERR_OPEN_DEPFILE = 2,
+  ERR_OPEN_OUTFILE = 3,
+  ERR_OPEN_MAIN = 4,
+  ERR_LIBCPP = 5,
+  MAX_ERRS = 6
+};
+
+// Message table indexed by err_sym; the first %s is progname, the second
+// the file.
+extern const char *const err_msg[MAX_ERRS];
+
+// Files to include before each main file.
+struct cm_includes {
+  cm_includes *next;
+  char *finclude;
+};
+
+struct vpp_options {
+  char *progname;
+  char **in_files;
+  int n_files;
+  char *out_file; // none: standard output
+  int flag_line_commands;
+  int flag_depends;
+  int flag_unportable_paths;
+  char *depends_file; // none: derived from the first target
+  char *depends_targets[VPP_MAX_TARGETS];
+  int num_targets;
+  char *line_directive;
+  cm_includes *cmi;
+};
+
+vpp_options *vpp_options_new();
+void vpp_options_set_progname(vpp_options *opts, const char *name);
+void vpp_options_set_in_files(vpp_options *opts, int n, const char *const *files);
+void vpp_options_set_out_file(vpp_options *opts, const char *name);
+void vpp_options_set_line_commands(vpp_options *opts, int flag);
+void vpp_options_set_depends_info(vpp_options *opts, int flag, const char *dep_file,
+                                  const char *const *targets, int num_targets);
+void vpp_options_set_line_directive(vpp_options *opts, const char *text);
+void vpp_options_set_cmi(vpp_options *opts, cm_includes *list);
+void vpp_options_set_unportable_paths(vpp_options *opts, int flag);
+vpp_options *vpp_options_clone(const vpp_options *opts);
+void vpp_options_destroy(vpp_options *opts);
+
+cm_includes *vpp_cmi_new();
+cm_includes *vpp_cmi_append(cm_includes *list, const char *name);
+cm_includes *vpp_cmi_clone(const cm_includes *list);
+void vpp_cmi_free(cm_includes *list);
+
+// Process-wide registrations, made while the command line is parsed.
+void add_clm(const char *macro, int is_undef);
+void add_weak_clm(const char *macro, int is_undef);
+// Takes over `name` (a heap string); later directories are searched first.
+void add_dir(char *name, int sysp);
+
+// 0 on success, 1 on failure (a message has been printed).
+int preprocess_file(vpp_options *opts);
+// As preprocess_file, into a new temporary file whose name is stored in
+// *out_name (a heap copy) on success when out_name is not null.
+int preprocess_file_to_temp(vpp_options *opts, char **out_name);
+
+// "out/prog.elf" with "d" gives "out/prog.d". The result is a heap string.
+char *replace_ext(const char *filename, const char *extension);
+
+#endif
