@@ -52,6 +52,8 @@ if(VLINK_TESTS)
   vlink_require_program(GNU_CPP cpp cpp)
   # ar builds the archives the tests link.
   vlink_require_program(AR_TOOL binutils ar)
+  # readelf shows what the test-object writer wrote.
+  vlink_require_program(READELF binutils readelf)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)

@@ -24,6 +24,7 @@ config.environment["LC_ALL"] = "C"
 
 config.substitutions.append(("%cpp", config.gnu_cpp))
 config.substitutions.append(("%ar", config.ar_tool))
+config.substitutions.append(("%readelf", config.readelf))
 config.substitutions.append(("%src", config.vlink_source_root))
 if config.sanitized:
     config.available_features.add("sanitized")
