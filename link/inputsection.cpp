@@ -1,0 +1,99 @@
+// Input sections: construction from the object reader's record, flags,
+// merging of sections the generated script cannot tell apart, and segment
+// assignment.
+#include "inputsection.h"
+
+#include "check.h"
+#include "segment.h"
+#include "warn.h"
+
+#include <algorithm>
+
+namespace {
+uint32_t checked_octets(uint32_t octets_per_byte) { return octets_per_byte ? octets_per_byte : 1; }
+
+uint32_t size_in_units(const SectionRecord &record) {
+  return static_cast<uint32_t>(record.size_in_octets / checked_octets(record.octets_per_byte));
+}
+
+// Padding that lets a section of `size` be followed by one aligned to
+// 2**power.
+uint64_t padding_after(uint64_t size, uint32_t power) {
+  const uint64_t unit = uint64_t{1} << std::min<uint32_t>(power, 40);
+  return (unit - size % unit) % unit;
+}
+} // namespace
+
+bool InputSection::FileAndNameLessThan::operator()(const InputSectionPointer &a,
+                                                   const InputSectionPointer &b) const {
+  if (a->filename != b->filename)
+    return a->filename < b->filename;
+  return a->name < b->name;
+}
+
+InputSection::InputSection(const std::string &filename, const std::string &real_filename,
+                           const SectionRecord &section)
+    : Section(section.name, size_in_units(section), section.alignment_power),
+      filename(filename), real_filename(real_filename), flags(section.flags),
+      octets_per_byte(section.octets_per_byte) {
+  if (section.size_in_octets % checked_octets(section.octets_per_byte) != 0)
+    error("Size of section %s is not a whole number of words.", name.c_str());
+}
+
+InputSection::~InputSection() = default;
+
+std::string InputSection::get_filename_for_display() const {
+  if (filename == real_filename)
+    return filename;
+  return real_filename + "(" + filename + ")";
+}
+
+void InputSection::set_size(uint32_t n) {
+  size = n;
+  set_alignment();
+}
+
+bool InputSection::has_contents() const { return true; }
+bool InputSection::is_private() const { return (flags & private_flag) != 0; }
+bool InputSection::is_tersa() const { return (flags & (tersa_flag | tersa2_flag)) != 0; }
+bool InputSection::is_code() const { return (flags & code_flag) != 0; }
+
+bool InputSection::matches(const InputSection &other) const {
+  if (name != other.name)
+    return false;
+  const std::string &shorter =
+      filename.size() <= other.filename.size() ? filename : other.filename;
+  const std::string &longer = filename.size() <= other.filename.size() ? other.filename : filename;
+  return longer.compare(0, shorter.size(), shorter) == 0;
+}
+
+void InputSection::join(const InputSection &s) {
+  VLINK_ASSERT(s.segment == segment);
+  uint64_t padding = 0;
+  if (alignment != 0 || s.alignment != 0)
+    padding = std::max(padding_after(s.size, alignment), padding_after(size, s.alignment));
+  alignment = std::max(alignment, s.alignment);
+  size = static_cast<uint32_t>(size + padding);
+  if (padding > 16)
+    warn("Introducing %d %s of padding to handle indistinguishable sections:\n     %s from %s\n"
+         " and %s from %s.",
+         static_cast<int>(padding), octets_per_byte == 1 ? "bytes" : "words", name.c_str(),
+         get_filename_for_display().c_str(), s.name.c_str(),
+         s.get_filename_for_display().c_str());
+  size += s.size;
+  if (s.filename.size() < filename.size())
+    filename = s.filename;
+  if (real_filename != s.real_filename)
+    real_filename.assign(1, '?'); // unknown: the parts came from different files
+}
+
+bool InputSection::set_segment_from(const SegmentMap &segments) {
+  for (const auto &[segment_name, candidate] : segments) {
+    if (!candidate || !candidate->matches(filename, name))
+      continue;
+    if (segment)
+      error("More than one matching segment for section '%s'.", name.c_str());
+    set_segment(candidate);
+  }
+  return static_cast<bool>(segment);
+}

@@ -1,0 +1,63 @@
+#ifndef VLINK_LINK_INPUTSECTION_H
+#define VLINK_LINK_INPUTSECTION_H
+
+// A section read from an input object.
+
+#include "section.h"
+#include "section_record.h"
+#include "segment_fwd.h"
+
+class InputSection : public Section {
+public:
+  // Flag bits of the object library's flag word.
+  static constexpr uint32_t code_flag = 0x00000010;
+  static constexpr uint32_t private_flag = 0x40000000;
+  static constexpr uint32_t tersa_flag = 0x80000000;
+  static constexpr uint32_t tersa2_flag = 0x20000000;
+
+  // By object file name, then section name, byte-wise.
+  struct FileAndNameLessThan {
+    bool operator()(const InputSectionPointer &a, const InputSectionPointer &b) const;
+  };
+
+  // `filename` is the object's name (the member name for an archive
+  // member), `real_filename` the file read (the archive).
+  InputSection(const std::string &filename, const std::string &real_filename,
+               const SectionRecord &section);
+  ~InputSection() override;
+
+  void output(const std::string &indent, FILE *out) override;
+  void maybe_output_alignment_directive(const std::string &indent, FILE *out) override;
+  // "archive(member)" for an archive member, else the file name.
+  std::string get_filename_for_display() const override;
+  void set_size(uint32_t n) override;
+  void output_numbered(const std::string &indent, FILE *out) override;
+  void output_numbered_with_alignment(const std::string &indent, FILE *out) override;
+  bool has_contents() const override;
+  bool is_private() const override;
+  bool is_tersa() const override;
+  bool is_code() const override;
+
+  // Whether the generated script could not tell the two apart.
+  bool matches(const InputSection &other) const;
+  // Merges `other` into this section (the caller drops `other`).
+  void join(const InputSection &other);
+  // Assigns the segment whose name matches; whether one is set afterwards.
+  bool set_segment_from(const SegmentMap &segments);
+
+  // Backslash before each of * ? [ ] and backslash.
+  static std::string escape_name(const std::string &name);
+
+  const std::string &get_filename() const { return filename; }
+  const std::string &get_real_filename() const { return real_filename; }
+  uint32_t get_flags() const { return flags; }
+  uint32_t get_octets_per_byte() const { return octets_per_byte; }
+
+private:
+  std::string filename;
+  std::string real_filename;
+  uint32_t flags;
+  uint32_t octets_per_byte;
+};
+
+#endif

@@ -1,0 +1,35 @@
+// Placement of a whole list of sections in packing order.
+#include "packing.h"
+
+#include "region.h"
+#include "section.h"
+#include "warn.h"
+
+void pack_sections(SectionList &sections, RegionPointer overflow) {
+  pack_sections_reference(sections, std::move(overflow));
+}
+
+// Takes next the section that ranks first in the packing order; among
+// equals the one nearest the front. The order is re-evaluated at every
+// step, as it depends on how full the regions are.
+void pack_sections_reference(SectionList &sections, RegionPointer overflow) {
+  while (!sections.empty()) {
+    auto chosen = sections.begin();
+    for (auto it = std::next(chosen); it != sections.end(); ++it)
+      if (**it < **chosen)
+        chosen = it;
+    SectionPointer s = *chosen;
+    sections.erase(chosen);
+
+    if (s->pack())
+      continue;
+    if (s->is_code()) {
+      if (overflow ? overflow->pack(s) : s->over_pack())
+        continue;
+    }
+    error("Couldn't find any space for section %s from %s.", s->get_name().c_str(),
+          s->get_filename_for_display().c_str());
+    error("Needed %lu bytes at a 2**%lu byte boundary.", static_cast<unsigned long>(s->get_size()),
+          static_cast<unsigned long>(s->get_alignment()));
+  }
+}

@@ -1,0 +1,77 @@
+// Sections: ids, alignment, the packing order and placement by segment.
+#include "section.h"
+
+#include "check.h"
+#include "segment.h"
+
+#include <cmath>
+
+uint32_t Section::next_id = 0;
+
+bool Section::Id_is::operator()(const SectionPointer &s) const { return s && s->get_id() == id; }
+
+Section::Section(const std::string &name, uint32_t size, uint32_t alignment)
+    : name(name), size(size), alignment(alignment), id(next_id++) {}
+
+Section::~Section() = default;
+
+std::string Section::get_filename_for_display() const { return std::string(); }
+
+uint64_t Section::alignat64(uint64_t from) const {
+  // Any power of 40 or more leaves only address 0 inside the 32-bit space,
+  // as 40 does; capping keeps the shift defined.
+  const unsigned power = alignment < 40 ? alignment : 40;
+  const uint64_t mask = (uint64_t{1} << power) - 1;
+  return (from + mask) & ~mask;
+}
+
+uint32_t Section::alignat(uint32_t from) const { return static_cast<uint32_t>(alignat64(from)); }
+
+void Section::set_segment(const SegmentPointer &s) {
+  segment = s;
+  set_alignment();
+}
+
+void Section::set_alignment() {
+  if (!segment || !segment->circular() || size == 0)
+    return;
+  const auto power = static_cast<uint32_t>(std::ceil(std::log2(static_cast<double>(size))));
+  if (power > alignment)
+    alignment = power;
+}
+
+// Higher priority (smaller number) first; unbalanced before balanced; the
+// most constrained (fewest regions it fits in now) first; then larger
+// alignment and larger size first. A section without a segment, which can
+// never be placed, comes after all others.
+bool Section::operator<(const Section &other) const {
+  if (!segment || !other.segment)
+    return segment && !other.segment;
+  const uint32_t pa = segment->get_priority(), pb = other.segment->get_priority();
+  if (pa != pb)
+    return pa < pb;
+  const bool ba = segment->balanced(), bb = other.segment->balanced();
+  if (ba != bb)
+    return !ba;
+  const int na = segment->n_compatible_regions(*this);
+  const int nb = other.segment->n_compatible_regions(other);
+  if (na != nb)
+    return na < nb;
+  if (alignment != other.alignment)
+    return alignment > other.alignment;
+  return size > other.size;
+}
+
+bool Section::pack() {
+  if (!segment)
+    return false;
+  VLINK_ASSERT(count > 0);
+  return segment->pack(SectionPointer(this));
+}
+
+bool Section::over_pack() {
+  if (!segment)
+    return false;
+  VLINK_ASSERT(count > 0);
+  return segment->over_pack(SectionPointer(this));
+}
