@@ -1,0 +1,32 @@
+#ifndef VLINK_LINK_ARGPARSE_H
+#define VLINK_LINK_ARGPARSE_H
+
+#include "arguments.h"
+#include "section_fwd.h"
+
+#include <string>
+#include <vector>
+
+// Parses the command line into `args`, the words for vld (`ld_args`, in
+// command-line order) and the input sections of every object and archive
+// named (read the moment its word is met). Registers -D and -I with the
+// preprocessor. Help, version, an unknown option and a bad
+// --unresolved-symbols method end the process from here; other problems
+// are counted with `error` and parsing goes on. May be called again in
+// the same process: the option parser is reset first.
+void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &ld_args,
+              InputSectionList &sections);
+
+// `s` is strictly longer than `suffix` and ends in it (case-sensitive).
+bool ends(const std::string &s, const std::string &suffix);
+
+// Both paths exist and name the same file (same device and inode).
+bool compare_paths(const std::string &a, const std::string &b);
+
+// The predicate that finds an archive already read.
+struct path_equal {
+  std::string path;
+  bool operator()(const std::string &other) const { return compare_paths(path, other); }
+};
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef VLINK_LINK_USAGE_H
+#define VLINK_LINK_USAGE_H
+
+#include <cstdio>
+
+// Writes the help text derived from the option table to `out`.
+void write_usage(FILE *out);
+
+// Prints the help text on standard output and ends the process with 0.
+[[noreturn]] void show_usage();
+
+#endif

@@ -1,0 +1,36 @@
+#include "version.h"
+
+#include "globals.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+const char banner[] = "(GNU Binutils) 2.18 ZOLT build 100-13387";
+char *version_text = nullptr;
+
+extern "C" void free_version_text() {
+  free(version_text);
+  version_text = nullptr;
+}
+} // namespace
+
+const char *get_version_string() {
+  if (version_text)
+    return version_text;
+  const char *name = program_name ? program_name : "";
+  const char *base = name;
+  if (const char *slash = strrchr(name, '/'))
+    base = slash + 1;
+  else if (const char *backslash = strrchr(name, '\\'))
+    base = backslash + 1;
+  size_t size = strlen(base) + 1 + strlen(banner) + 1;
+  char *text = static_cast<char *>(malloc(size));
+  if (!text)
+    return nullptr;
+  snprintf(text, size, "%s %s", base, banner);
+  version_text = text;
+  atexit(free_version_text);
+  return version_text;
+}
