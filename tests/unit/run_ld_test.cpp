@@ -1,0 +1,243 @@
+#include "run_ld.h"
+
+#include "globals.h"
+#include "outputmanager.h"
+#include "warn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(FindLinker, FromTheDriversName) {
+  struct {
+    const char *argv0, *linker;
+  } cases[] = {
+      {"vlink", "vld"},
+      {"mylink", "ld"},
+      {"", "ld"},
+      {"tools-vlink", "tools-ld"},
+      {"bin/vlink", "bin/vld"},
+      {"bin/mylink", "bin/ld"},
+      {"/opt/a-b/vlink", "/opt/a-b/vld"},
+      {"/opt/bin/x-vlink", "/opt/bin/x-ld"},
+      {"C:\\dsp\\bin\\vlink.exe", "C:\\dsp\\bin\\vld"},
+      {"bin/", "bin/ld"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.linker, find_linker(c.argv0)) << c.argv0;
+}
+
+struct CommandCase {
+  const char *name;
+  bool relax_flag;
+  relaxation_mode mode;
+  bool el_flag;
+  int endianness;
+  Words ld_options;
+  Words tail; // after "vld"
+};
+
+class Command : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(Command, WordsInOrder) {
+  const CommandCase &c = GetParam();
+  Arguments args;
+  args.relax_flag = c.relax_flag;
+  args.el_flag = c.el_flag;
+  args.ld_options = c.ld_options;
+  int saved = endianness;
+  endianness = c.endianness;
+  Words command = make_ld_command("vld", args, "s.ld", "o.elf", {"--gc-sections", "a.o"}, c.mode);
+  endianness = saved;
+  Words expected = {"vld"};
+  expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+  EXPECT_EQ(expected, command);
+}
+
+const Words plain = {"--gc-sections", "a.o", "-T", "s.ld", "-o", "o.elf"};
+
+Words with(Words front, const Words &middle, Words back = {}) {
+  front.insert(front.end(), middle.begin(), middle.end());
+  front.insert(front.end(), back.begin(), back.end());
+  return front;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Command,
+    ::testing::Values(
+        CommandCase{"NoRelaxFinal", false, relax_everything, false, 2, {}, plain},
+        CommandCase{"NoRelaxTrial", false, relax_pic, false, 2, {}, plain},
+        CommandCase{"NoRelaxPrelink", false, relax_none, false, 0, {}, plain},
+        CommandCase{"RelaxFinal", true, relax_everything, false, 2, {}, with({"--relax"}, plain)},
+        CommandCase{"RelaxTrial", true, relax_pic, false, 2, {}, with({"--pic-relax"}, plain)},
+        CommandCase{"RelaxPrelink", true, relax_none, false, 2, {}, plain},
+        CommandCase{"XldBeforeScript", false, relax_none, false, 2, {"-Map=x", ""},
+                    {"--gc-sections", "a.o", "-Map=x", "", "-T", "s.ld", "-o", "o.elf"}},
+        CommandCase{"ForcedLittle", false, relax_none, true, 0, {}, with({}, plain, {"-EL"})},
+        CommandCase{"LittleObjects", false, relax_none, false, 1, {}, with({}, plain, {"-EL"})},
+        CommandCase{"BigObjects", false, relax_none, false, 0, {}, plain}),
+    [](const auto &info) { return info.param.name; });
+
+// A directory holding a fake driver name and a recording fake linker, and
+// serving as the current directory of the run.
+class FakeLinker : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[] = "/tmp/run_ld_test.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    dir = name;
+    ASSERT_EQ(0, mkdir((dir + "/work").c_str(), 0700));
+    char *cwd = getcwd(nullptr, 0);
+    old_cwd = cwd;
+    free(cwd);
+    ASSERT_EQ(0, chdir((dir + "/work").c_str()));
+    errors_before = error_count;
+  }
+  void TearDown() override {
+    ASSERT_EQ(0, chdir(old_cwd.c_str()));
+    ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+    error_count = errors_before;
+  }
+  // The fake writes its arguments, one per line, to args.txt beside it,
+  // then runs `body`.
+  void write_vld(const std::string &body) {
+    std::string path = dir + "/vld";
+    std::ofstream script(path);
+    script << "#!/bin/sh\n"
+           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir << "/args.txt'\n"
+           << body << "\n";
+    script.close();
+    ASSERT_EQ(0, chmod(path.c_str(), 0755));
+  }
+  Words recorded() {
+    Words words;
+    std::ifstream in(dir + "/args.txt");
+    std::string line;
+    while (std::getline(in, line))
+      words.push_back(line);
+    return words;
+  }
+  Words work_entries() {
+    Words names;
+    if (DIR *d = opendir((dir + "/work").c_str())) {
+      while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.')
+          names.emplace_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+  std::string driver() const { return dir + "/vlink"; }
+  std::string dir, old_cwd;
+  int errors_before = 0;
+};
+
+TEST_F(FakeLinker, RunsTheLinkerBesideTheDriverWithItsWords) {
+  write_vld("exit 0");
+  Arguments args;
+  args.ld_options = {"--defsym=a=1"};
+  unsigned runs = ld_run_count();
+  int status = run_ld(driver(), args, "script.ld", "out.elf", {"a.o", "--whole-archive", "b.a"},
+                      relax_everything);
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(runs + 1, ld_run_count());
+  EXPECT_EQ((Words{"a.o", "--whole-archive", "b.a", "--defsym=a=1", "-T", "script.ld", "-o",
+                   "out.elf"}),
+            recorded());
+  EXPECT_TRUE(work_entries().empty());
+  EXPECT_EQ(errors_before, error_count);
+}
+
+TEST_F(FakeLinker, ExitCodeAndSignalInTheWaitStatus) {
+  Arguments args;
+  write_vld("exit 3");
+  int status = run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(3, WEXITSTATUS(status));
+  EXPECT_EQ(3 << 8, status);
+
+  write_vld("kill -KILL $$");
+  status = run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none);
+  EXPECT_NE(0, status & 0xff);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(work_entries().empty());
+  EXPECT_EQ(errors_before, error_count);
+}
+
+TEST_F(FakeLinker, CapturesGoToTheOutputManagerUnderTheRunNumber) {
+  write_vld("echo 'vld: info: linked'; echo 'vld: warning: w' >&2; ls . > '" + dir +
+            "/cwd.txt'; exit 1");
+  Arguments args;
+  unsigned run = ld_run_count();
+  run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none);
+  // The captures lived in the current directory while vld ran.
+  std::ifstream listing(dir + "/cwd.txt");
+  std::stringstream names;
+  names << listing.rdbuf();
+  EXPECT_NE(std::string::npos, names.str().find("vld.")) << names.str();
+  EXPECT_NE(std::string::npos, names.str().find(".stdout")) << names.str();
+  EXPECT_NE(std::string::npos, names.str().find(".stderr")) << names.str();
+  EXPECT_TRUE(work_entries().empty());
+
+  // Record the same run again from empty files: its lines are replaced.
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  OutputManager::Instance()->dump_vld_msgs();
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, out.find("vld: info: linked\n"));
+  EXPECT_NE(std::string::npos, err.find("vld: warning: w\n"));
+  OutputManager::Instance()->process_vld_msgs(run, "/nonexistent", "/nonexistent");
+}
+
+TEST_F(FakeLinker, DebugLinePrintsEveryWordQuoted) {
+  write_vld("exit 0");
+  Arguments args;
+  args.debug_link_flag = true;
+  args.relax_flag = true;
+  testing::internal::CaptureStderr();
+  run_ld(driver(), args, "s.ld", "o.elf", {"a b.o"}, relax_pic);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("\"" + dir + "/vld\" \"--pic-relax\" \"a b.o\" \"-T\" \"s.ld\" \"-o\" \"o.elf\" \n", err);
+}
+
+TEST_F(FakeLinker, MissingLinkerFailsTheRun) {
+  Arguments args;
+  unsigned runs = ld_run_count();
+  testing::internal::CaptureStderr();
+  int status = run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none);
+  std::string err = testing::internal::GetCapturedStderr();
+  // Either the library reports that it could not start the program, or
+  // the child it made ended with a failure.
+  EXPECT_TRUE(error_count > errors_before || status != 0) << err;
+  if (error_count > errors_before) {
+    EXPECT_EQ(0u, err.find("Error: Failed to execute linker at '" + dir + "/vld': ")) << err;
+  }
+  EXPECT_EQ(runs + 1, ld_run_count());
+  EXPECT_TRUE(work_entries().empty());
+}
+
+TEST_F(FakeLinker, UnwritableCurrentDirectoryFallsBack) {
+  // A current directory that is gone: the captures go to the system's
+  // temporary directory and vld still runs.
+  write_vld("exit 0");
+  ASSERT_EQ(0, rmdir((dir + "/work").c_str()));
+  Arguments args;
+  EXPECT_EQ(0, run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none));
+  EXPECT_EQ((Words{"-T", "s.ld", "-o", "o.elf"}), recorded());
+  ASSERT_EQ(0, mkdir((dir + "/work").c_str(), 0700));
+}
+
+} // namespace
