@@ -3,7 +3,7 @@
 #include "argparse.h"
 #include "cleanup.h"
 #include "globals.h"
-#include "inputsection_stub.h"
+#include "inputsection.h"
 #include "libvpp.h"
 #include "outputmanager.h"
 #include "warn.h"

@@ -1,6 +1,6 @@
 #include "argparse.h"
 
-#include "inputsection_stub.h"
+#include "inputsection.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
