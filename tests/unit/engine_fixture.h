@@ -43,14 +43,41 @@ inline InputSectionPointer make_code(const std::string &name, uint32_t size,
   return make_section(name, size, alignment, code_flags, file);
 }
 
+// A placed section holds its segment, the segment its regions and a
+// region its placed sections: a cycle of counts. Every region made here is
+// emptied when the test ends, which breaks it.
+inline RegionList &regions_to_clear() {
+  static RegionList regions;
+  return regions;
+}
+
+class ClearRegionsAfterEachTest : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo &) override {
+    for (const RegionPointer &r : regions_to_clear())
+      r->clear();
+    regions_to_clear().clear();
+  }
+};
+
+inline const bool clear_regions_listener_installed = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new ClearRegionsAfterEachTest);
+  return true;
+}();
+
+// Any region a test makes elsewhere can be handed in here.
+inline RegionPointer cleared_after_test(const RegionPointer &r) {
+  regions_to_clear().push_back(r);
+  return r;
+}
+
 inline RegionPointer make_region(const std::string &name, uint32_t start, uint32_t end,
                                  RegionType type = DataRegion) {
-  return RegionPointer(new Region(name, start, end, type));
+  return cleared_after_test(RegionPointer(new Region(name, start, end, type)));
 }
 
 inline RegionPointer make_subregion(const RegionPointer &master, const std::string &name,
                                     uint32_t start, uint32_t end) {
-  return RegionPointer(new SubRegion(master, name, start, end));
+  return cleared_after_test(RegionPointer(new SubRegion(master, name, start, end)));
 }
 
 inline SegmentPointer make_segment(const std::string &name, uint32_t priority,

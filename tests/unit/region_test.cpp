@@ -201,6 +201,30 @@ TEST(RegionCouldPack, CacheEntryOfASmallerRangeAnswersYes) {
   EXPECT_EQ(r->gap_cache().size(), 2u);
 }
 
+// A section ending at 0xFFFFFFFF leaves no room after it: the gap search
+// must not wrap round to address 0.
+TEST(RegionCouldPack, NoWrapAtTheTopOfTheAddressSpace) {
+  RegionPointer r = make_region("R", 0xFFFFFFF0, 0xFFFFFFFF);
+  uint32_t address;
+  ASSERT_TRUE(r->pack_in(make_section("top", 8), 0xFFFFFFF8, 0xFFFFFFFF, address));
+  EXPECT_TRUE(r->could_pack(*make_section("low", 8)));
+  EXPECT_FALSE(r->could_pack(*make_section("low", 9)));
+  ASSERT_TRUE(r->pack(make_section("low", 8)));
+  EXPECT_FALSE(r->could_pack(*make_section("one", 1)));
+  EXPECT_FALSE(r->could_pack(*make_section("aligned", 1, 4)));
+  EXPECT_EQ(r->space_used(), 16u);
+  // 16 * 0.05 + (15 - 16) - 0.95 * 1 (the last unit counts as overrun)
+  EXPECT_EQ(r->guesstimate_free_space_after_relax(), -1);
+}
+
+TEST(RegionCheckDeathTest, OverPackedRegionBreaksTheEndInvariant) {
+  RegionPointer r = make_region("R", 0, 9, CodeRegion);
+  ASSERT_TRUE(r->pack(make_code("a", 10)));
+  r->check();
+  ASSERT_TRUE(r->really_pack(make_code("b", 1)));
+  EXPECT_DEATH(r->check(), "address <= end \\+ 1");
+}
+
 TEST(RegionSpaceUsed, CountsUnitsWithinTheRange) {
   RegionPointer r = make_region("R", 0, 99);
   uint32_t address;
