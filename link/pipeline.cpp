@@ -28,11 +28,74 @@ int failure_exit() {
   return 1;
 }
 
+void print_scripts(const Arguments &args) {
+  for (const std::string &script : args.scripts)
+    fprintf(stderr, " %s ", script.c_str());
+  fprintf(stderr, "\n");
+}
+
+// Preprocesses the link scripts into one text with line markers. Returns
+// the path of the text to parse; ends the process when preprocessing
+// fails, and with 0 after --preprocess-only.
+std::string preprocess_scripts(const Arguments &args) {
+  vpp_options *opts = vpp_options_new();
+  std::vector<const char *> files;
+  for (const std::string &script : args.scripts)
+    files.push_back(script.c_str());
+  const char *target = args.output_file.c_str();
+
+  vpp_options_set_progname(opts, "vlink");
+  vpp_options_set_line_commands(opts, 1);
+  vpp_options_set_in_files(opts, static_cast<int>(files.size()), files.data());
+  vpp_options_set_depends_info(opts, args.md_flag, args.mf.empty() ? nullptr : args.mf.c_str(),
+                               &target, 1);
+  vpp_options_set_unportable_paths(opts, args.warn_unportable_paths);
+
+  if (args.debug_link_flag) {
+    fprintf(stderr, "Preprocessing files:");
+    print_scripts(args);
+  }
+
+  std::string written;
+  int result;
+  if (args.preprocess_only_flag) {
+    vpp_options_set_out_file(opts, args.output_file.c_str());
+    result = preprocess_file(opts);
+    written = args.output_file;
+  } else if (!args.dump_pp.empty()) {
+    vpp_options_set_out_file(opts, args.dump_pp.c_str());
+    result = preprocess_file(opts);
+    written = args.dump_pp;
+  } else {
+    char *name = nullptr;
+    result = preprocess_file_to_temp(opts, &name);
+    if (name) {
+      written = name;
+      free(name);
+    }
+  }
+
+  if (result != 0) {
+    fprintf(stderr, "%s: preprocessing failed for:", "vlink");
+    print_scripts(args);
+    vpp_options_destroy(opts);
+    exit(1);
+  }
+  if (args.debug_link_flag)
+    fprintf(stderr, "Preprocessed file: %s\n", written.c_str());
+  vpp_options_destroy(opts);
+  if (args.preprocess_only_flag)
+    exit(0);
+  return written;
+}
+
 } // namespace
 
 int link_main(int argc, char **argv) {
-  // Temporary files go on every way out, from here on.
+  // Temporary files go on every way out, from here on; the preprocessor
+  // reports the one it makes.
   install_cleanup_handlers();
+  vpp_set_temp_file_hooks(register_temporary, unregister_temporary);
 
   program_name = xstrdup(argc > 0 && argv[0] ? argv[0] : "vlink");
   atexit(free_program_name);
@@ -47,6 +110,16 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
 
-  // The later steps of the link come with the link-script reader.
+  std::string preproc_linkscript;
+  if (!args.scripts.empty())
+    preproc_linkscript = preprocess_scripts(args);
+
+  // The link itself follows once the link-script reader is in place; until
+  // then the preprocessed text is not needed.
+  if (args.dump_pp.empty() && !preproc_linkscript.empty()) {
+    remove_temporary(preproc_linkscript.c_str());
+    if (args.debug_link_flag)
+      fprintf(stderr, "Removed file (not needed anymore) %s\n", preproc_linkscript.c_str());
+  }
   return failure_exit();
 }

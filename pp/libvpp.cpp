@@ -30,4 +30,10 @@ int preprocess_file(vpp_options *) {
   return 1;
 }
 int preprocess_file_to_temp(vpp_options *opts, char **) { return preprocess_file(opts); }
+static vpp_temp_file_hook temp_created = nullptr;
+static vpp_temp_file_hook temp_removed = nullptr;
+void vpp_set_temp_file_hooks(vpp_temp_file_hook created, vpp_temp_file_hook removed) {
+  temp_created = created;
+  temp_removed = removed;
+}
 char *replace_ext(const char *, const char *) { return nullptr; }

@@ -73,6 +73,12 @@ int preprocess_file(vpp_options *opts);
 // *out_name (a heap copy) on success when out_name is not null.
 int preprocess_file_to_temp(vpp_options *opts, char **out_name);
 
+// Tells the owner of the process's temporary files about the file that
+// preprocess_file_to_temp makes: `created` as soon as it exists, `removed`
+// when the preprocessor removes it itself. Either may be null.
+typedef void (*vpp_temp_file_hook)(const char *path);
+void vpp_set_temp_file_hooks(vpp_temp_file_hook created, vpp_temp_file_hook removed);
+
 // "out/prog.elf" with "d" gives "out/prog.d". The result is a heap string.
 char *replace_ext(const char *filename, const char *extension);
 

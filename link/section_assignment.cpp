@@ -1,0 +1,54 @@
+#include "section_assignment.h"
+
+#include "inputsection.h"
+#include "region.h"
+#include "segment.h"
+#include "warn.h"
+
+void keep_whole_archives(const SegmentMap &segments, bool seen_whole_archive,
+                         std::vector<std::string> &ld_args) {
+  if (seen_whole_archive)
+    return;
+  for (const auto &[name, segment] : segments) {
+    if (segment->keep()) {
+      ld_args.insert(ld_args.begin(), "--whole-archive");
+      return;
+    }
+  }
+}
+
+void match_sections_to_segments(const SegmentMap &segments, InputSectionList &sections) {
+  for (auto it = sections.begin(); it != sections.end();) {
+    if ((*it)->set_segment_from(segments)) {
+      ++it;
+      continue;
+    }
+    const std::string &name = (*it)->get_name();
+    std::string shown = name.substr(0, name.rfind('?'));
+    error("Couldn't find matching segment for section '%s' - check linkscript", shown.c_str());
+    it = sections.erase(it);
+  }
+}
+
+void coalesce_indistinguishable_sections(InputSectionList &sections) {
+  if (sections.empty())
+    return;
+  auto current = sections.begin();
+  for (auto next = std::next(current); next != sections.end();) {
+    if ((*current)->matches(**next)) {
+      (*current)->join(**next);
+      next = sections.erase(next);
+    } else {
+      current = next++;
+    }
+  }
+}
+
+void check_for_overlays(const RegionMap &regions) {
+  for (const auto &[name, region] : regions) {
+    if (region->is_overlay()) {
+      error("Overlays have been declared, but there is no overlay info segment.");
+      return;
+    }
+  }
+}
