@@ -26,5 +26,6 @@ config.substitutions.append(("%cpp", config.gnu_cpp))
 config.substitutions.append(("%ar", config.ar_tool))
 config.substitutions.append(("%readelf", config.readelf))
 config.substitutions.append(("%src", config.vlink_source_root))
+config.substitutions.append(("%python", config.python))
 if config.sanitized:
     config.available_features.add("sanitized")

@@ -1,12 +1,17 @@
 #include "run_ld.h"
 
 #include "globals.h"
+#include "cleanup.h"
 #include "outputmanager.h"
+#include "temporaryfile.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -238,6 +243,64 @@ TEST_F(FakeLinker, UnwritableCurrentDirectoryFallsBack) {
   EXPECT_EQ(0, run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none));
   EXPECT_EQ((Words{"-T", "s.ld", "-o", "o.elf"}), recorded());
   ASSERT_EQ(0, mkdir((dir + "/work").c_str(), 0700));
+}
+
+// Whether process `pid` still runs (a zombie has ended).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text))
+    return false;
+  size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+TEST_F(FakeLinker, InterruptWhileTheLinkerRunsRemovesEverythingAndStopsIt) {
+  std::string marker = dir + "/started";
+  write_vld("echo $$ > '" + dir + "/vld.pid'; : > '" + marker + "'; exec sleep 30");
+  std::string temporaries = dir + "/tmp";
+  ASSERT_EQ(0, mkdir(temporaries.c_str(), 0700));
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    install_cleanup_handlers();
+    TemporaryFile script("link", "ld", false, temporaries.c_str());
+    TemporaryFile kept("prelink", "ld", true, temporaries.c_str());
+    Arguments args;
+    run_ld(driver(), args, script.get_path(), "o.elf", {}, relax_none);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  for (int i = 0; i < 3000 && access(marker.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(0, access(marker.c_str(), F_OK));
+  ASSERT_EQ(0, kill(child, SIGINT));
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SIGINT, WTERMSIG(status));
+  // The captures in the current directory and the script are gone; the
+  // kept file stays.
+  EXPECT_TRUE(work_entries().empty());
+  DIR *d = opendir(temporaries.c_str());
+  ASSERT_NE(nullptr, d);
+  std::vector<std::string> left;
+  while (dirent *e = readdir(d))
+    if (e->d_name[0] != '.')
+      left.emplace_back(e->d_name);
+  closedir(d);
+  ASSERT_EQ(1u, left.size());
+  EXPECT_EQ(0u, left[0].find("prelink.")) << left[0];
+  // The linker was stopped with the driver.
+  std::ifstream pid_file(dir + "/vld.pid");
+  pid_t vld = 0;
+  pid_file >> vld;
+  ASSERT_GT(vld, 0);
+  for (int i = 0; i < 500 && running(vld); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(running(vld));
+  if (running(vld))
+    kill(vld, SIGKILL);
 }
 
 } // namespace
