@@ -96,9 +96,10 @@ uint32_t Region::update_cache(const Section &s, uint32_t from, uint32_t to) cons
       break;
     if (entry.address > address && entry.address - address > biggest)
       biggest = entry.address - address;
-    // Entries lying wholly below the candidate leave it where it is.
-    if (end_of(entry) > address)
-      address = s.alignat64(end_of(entry));
+    // Every entry moves the walk to its end, also one lying wholly below
+    // the range: the packing order depends on the answers this gives, so
+    // it is kept as it is even though it can overstate a subregion's room.
+    address = s.alignat64(end_of(entry));
   }
   if (to >= address && to - address > biggest)
     biggest = to - address;

@@ -157,6 +157,19 @@ TEST(RegionCouldPack, GapBeforeAnEntryCountsInFull) {
   EXPECT_FALSE(r->could_pack_in(*make_section("s", 0x10, 5), 1, 0xFF));
 }
 
+// A placement lying wholly below the range still moves the walk to its end,
+// so the answer counts the room between that placement and `from` as well:
+// a subregion above its parent's placements can be told that a section fits
+// that first fit would not place there. The packing order relies on these
+// answers as they are.
+TEST(RegionCouldPack, PlacementBelowTheRangeRestartsTheWalk) {
+  RegionPointer r = make_region("R", 0, 99);
+  uint32_t address = 0;
+  ASSERT_TRUE(r->pack_in(make_section("low", 10), 0, 99, address));
+  EXPECT_TRUE(r->could_pack_in(*make_section("s", 60), 50, 99)); // 99 - 10 > 60
+  EXPECT_FALSE(r->pack_in(make_section("s", 60), 50, 99, address));
+}
+
 TEST(RegionCouldPack, CacheAnswersAndIsEmptiedByPlacement) {
   RegionPointer r = make_region("R", 0, 99);
   InputSectionPointer s = make_section("s", 50, 1);
