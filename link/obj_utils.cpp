@@ -1,12 +1,370 @@
-// Placeholder until the libbfd reader lands: reports instead of reading.
+// Reading input objects, archives and linked images through libbfd.
+//
+// libbfd gives each section's name, generic flags, size and alignment, but
+// neither the DSP's processor bits of the ELF section header flags nor the
+// core generation in e_flags, which decides how many octets make one
+// addressable unit. Both are read here from the ELF headers through the
+// opened bfd itself, so the same code serves plain files and archive
+// members of either byte order. libbfd trusts its input; this reading does
+// not, and checks every offset and size against the file (or member) size.
 #include "obj_utils.h"
 
+#include "globals.h"
+#include "inputsection.h"
 #include "warn.h"
 
-void get_sections(const std::string &filename, InputSectionList &) {
-  error("Error reading '%s': %s\n", filename.c_str(), "object reading is not built yet");
+#include <bfd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Bits of libbfd's flag word that carry the DSP's section kinds.
+constexpr uint32_t private_bit = 0x40000000;
+constexpr uint32_t tersa_bit = 0x80000000;
+constexpr uint32_t tersa2_bit = 0x20000000;
+constexpr uint32_t dsp_bits = private_bit | tersa_bit | tersa2_bit;
+
+// The ELF section header flags they come from.
+constexpr uint32_t shf_private = 0x20000000;
+constexpr uint32_t shf_tersa = 0x80000000;
+constexpr uint32_t shf_tersa2 = 0x40000000;
+
+constexpr uint32_t alloc_bit = 0x001;  // SEC_ALLOC
+
+// Sizes and offsets of the ELF32 structures read here.
+constexpr size_t ehdr_size = 52;
+constexpr size_t shdr_size = 40;
+
+void init_library() {
+  static bool done = false;
+  if (!done) {
+    bfd_init();
+    done = true;
+  }
 }
 
-void get_section_sizes(const std::string &path, SectionSizeMap &) {
-  error("Error reading '%s': %s\n", path.c_str(), "object reading is not built yet");
+const char *library_message() { return bfd_errmsg(bfd_get_error()); }
+
+struct ElfSectionHeader {
+  uint32_t flags = 0;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+struct ElfHeaders {
+  uint32_t generation = 0;  // e_flags bits 0-3
+  std::vector<ElfSectionHeader> sections;
+};
+
+class Reader {
+public:
+  Reader(const unsigned char *p, bool big) : p(p), big(big) {}
+  uint32_t u16(size_t at) const {
+    return big ? (p[at] << 8 | p[at + 1]) : (p[at + 1] << 8 | p[at]);
+  }
+  uint32_t u32(size_t at) const {
+    return big ? (uint32_t(p[at]) << 24 | p[at + 1] << 16 | p[at + 2] << 8 | p[at + 3])
+               : (uint32_t(p[at + 3]) << 24 | p[at + 2] << 16 | p[at + 1] << 8 | p[at]);
+  }
+
+private:
+  const unsigned char *p;
+  bool big;
+};
+
+// Reads `n` octets at `offset` of the object (relative to an archive
+// member's start), refusing anything past `limit`.
+bool read_at(bfd *abfd, uint64_t limit, uint64_t offset, void *buf, uint64_t n) {
+  if (offset > limit || n > limit - offset)
+    return false;
+  if (bfd_seek(abfd, static_cast<file_ptr>(offset), SEEK_SET) != 0)
+    return false;
+  return bfd_bread(buf, n, abfd) == n;
+}
+
+enum class HeaderStatus { NotElf32, Read, Damaged };
+
+// The ELF header and section header table of an ELF32 object.
+HeaderStatus read_elf_headers(bfd *abfd, ElfHeaders &headers) {
+  if (bfd_get_flavour(abfd) != bfd_target_elf_flavour)
+    return HeaderStatus::NotElf32;
+  uint64_t limit = bfd_get_file_size(abfd);
+  unsigned char ehdr[ehdr_size];
+  if (!read_at(abfd, limit, 0, ehdr, sizeof ehdr))
+    return HeaderStatus::Damaged;
+  if (memcmp(ehdr, "\177ELF", 4) != 0)
+    return HeaderStatus::Damaged;
+  if (ehdr[4] != 1)  // ELFCLASS32
+    return HeaderStatus::NotElf32;
+  if (ehdr[5] != 1 && ehdr[5] != 2)
+    return HeaderStatus::Damaged;
+  Reader e(ehdr, ehdr[5] == 2);
+  headers.generation = e.u32(36) & 0xf;
+  uint64_t shoff = e.u32(32);
+  uint32_t shentsize = e.u16(46);
+  uint64_t shnum = e.u16(48);
+  if (shoff == 0)
+    return HeaderStatus::Read;  // no section headers at all
+  if (shentsize < shdr_size)
+    return HeaderStatus::Damaged;
+  unsigned char shdr[shdr_size];
+  if (shnum == 0) {
+    // Extended numbering: the count is in section 0's sh_size.
+    if (!read_at(abfd, limit, shoff, shdr, sizeof shdr))
+      return HeaderStatus::Damaged;
+    shnum = Reader(shdr, ehdr[5] == 2).u32(20);
+  }
+  // Every header must lie inside the file; this also bounds the memory.
+  if (shoff > limit || shnum > (limit - shoff) / shentsize)
+    return HeaderStatus::Damaged;
+  std::vector<unsigned char> table(shnum * shentsize);
+  if (!read_at(abfd, limit, shoff, table.data(), table.size()))
+    return HeaderStatus::Damaged;
+  headers.sections.resize(shnum);
+  for (uint64_t i = 0; i < shnum; ++i) {
+    Reader s(table.data() + i * shentsize, ehdr[5] == 2);
+    headers.sections[i].flags = s.u32(8);
+    headers.sections[i].offset = s.u32(16);
+    headers.sections[i].size = s.u32(20);
+  }
+  return HeaderStatus::Read;
+}
+
+bool header_matches(const ElfSectionHeader &h, const asection *s) {
+  return s->filepos >= 0 && h.offset == static_cast<uint64_t>(s->filepos) &&
+         h.size == bfd_section_size(s);
+}
+
+// The ELF section header of each libbfd section, matched by file position
+// and size. libbfd numbers its ELF sections by header index, which decides
+// between headers that agree in both; otherwise the first unused header
+// that agrees is taken (libbfd makes its sections in header order).
+std::vector<const ElfSectionHeader *> match_headers(bfd *abfd, const ElfHeaders &headers) {
+  std::vector<const ElfSectionHeader *> result;
+  std::vector<bool> used(headers.sections.size());
+  for (asection *s = abfd->sections; s; s = s->next) {
+    const ElfSectionHeader *found = nullptr;
+    size_t index = static_cast<size_t>(s->target_index);
+    if (s->target_index > 0 && index < headers.sections.size() && !used[index] &&
+        header_matches(headers.sections[index], s)) {
+      found = &headers.sections[index];
+      used[index] = true;
+    } else {
+      for (size_t i = 1; i < headers.sections.size(); ++i)
+        if (!used[i] && header_matches(headers.sections[i], s)) {
+          found = &headers.sections[i];
+          used[i] = true;
+          break;
+        }
+    }
+    result.push_back(found);
+  }
+  return result;
+}
+
+uint32_t section_octets_per_byte(uint32_t flags, uint32_t generation) {
+  if (flags & SEC_DEBUGGING)
+    return 1;
+  if ((flags & SEC_CODE) && generation == 5)
+    return 1;
+  return object_octets_per_byte(generation);
+}
+
+std::string display_name(const std::string &real_filename, const char *filename) {
+  if (real_filename == filename)
+    return real_filename;
+  return real_filename + "(" + filename + ")";
+}
+
+// The numbered output sections are "S" followed by the section id in
+// hexadecimal; any other name gives nothing.
+bool section_id_from_name(const char *name, uint32_t &id) {
+  if (name[0] != 'S' || name[1] == '\0')
+    return false;
+  char *end = nullptr;
+  errno = 0;
+  unsigned long value = strtoul(name + 1, &end, 16);
+  if (end == name + 1 || *end != '\0' || errno == ERANGE || value > UINT32_MAX)
+    return false;
+  id = static_cast<uint32_t>(value);
+  return true;
+}
+
+// libbfd takes an archive that ends inside a member header for a complete
+// one and ends its walk as if normally, so the members in the lost part
+// would vanish without a word. This walk over the plain ar headers tells
+// whether the archive's members really fill it up to its end.
+bool archive_cut_short(bfd *archive) {
+  constexpr uint64_t header_size = 60;
+  uint64_t limit = bfd_get_size(archive);
+  char magic[8];
+  if (!read_at(archive, limit, 0, magic, sizeof magic) || memcmp(magic, "!<arch>\n", 8) != 0)
+    return false;  // another archive format: left to the library
+  uint64_t pos = sizeof magic;
+  while (limit - pos >= header_size) {
+    char header[header_size];
+    if (!read_at(archive, limit, pos, header, sizeof header))
+      return true;
+    uint64_t size = 0;
+    size_t i = 48;
+    for (; i < 58 && header[i] >= '0' && header[i] <= '9'; ++i)
+      size = size * 10 + (header[i] - '0');
+    if (i == 48)
+      return false;  // a damaged header: the library reports that itself
+    pos += header_size + size;
+    pos += pos & 1;
+    if (pos > limit)
+      return true;  // the last member's contents are cut off
+  }
+  return pos != limit;  // a partial header at the end
+}
+
+}  // namespace
+
+uint32_t object_octets_per_byte(uint32_t generation) {
+  switch (generation) {
+  case 1:
+  case 2:
+  case 3:
+  case 5:
+    return 4;
+  default:
+    return 1;
+  }
+}
+
+bool interesting_section(const SectionRecord &section) {
+  return (section.flags & alloc_bit) != 0 && section.size_in_octets != 0;
+}
+
+namespace {
+
+// The records of every section of `abfd` and the object's core generation.
+HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation) {
+  ElfHeaders headers;
+  HeaderStatus status = read_elf_headers(abfd, headers);
+  if (status == HeaderStatus::Damaged)
+    headers = ElfHeaders{};
+  generation = headers.generation;
+  std::vector<const ElfSectionHeader *> matched = match_headers(abfd, headers);
+  size_t i = 0;
+  for (asection *s = abfd->sections; s; s = s->next, ++i) {
+    SectionRecord r;
+    r.name = bfd_section_name(s);
+    // The library may use these bit positions for its own purposes (it
+    // marks debugging sections with 0x40000000); here they mean only what
+    // the section header says.
+    uint32_t flags = static_cast<uint32_t>(bfd_section_flags(s)) & ~dsp_bits;
+    if (const ElfSectionHeader *h = matched[i]) {
+      if (h->flags & shf_private)
+        flags |= private_bit;
+      if (h->flags & shf_tersa)
+        flags |= tersa_bit;
+      if (h->flags & shf_tersa2)
+        flags |= tersa2_bit;
+    }
+    r.flags = flags;
+    r.size_in_octets = bfd_section_size(s);
+    r.alignment_power = bfd_section_alignment(s);
+    r.octets_per_byte = section_octets_per_byte(flags, generation);
+    records.push_back(std::move(r));
+  }
+  return status;
+}
+
+const char damaged_headers[] = "section header table out of range";
+
+}  // namespace
+
+bool get_section_records(bfd *abfd, std::vector<SectionRecord> &records) {
+  uint32_t generation;
+  return read_records(abfd, records, generation) != HeaderStatus::Damaged;
+}
+
+void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionList &result) {
+  const char *filename = bfd_get_filename(abfd);
+  std::vector<SectionRecord> records;
+  uint32_t generation;
+  if (read_records(abfd, records, generation) == HeaderStatus::Damaged)
+    error("Error reading '%s': %s\n", display_name(real_filename, filename).c_str(),
+          damaged_headers);
+  // libbfd's generic ELF targets know nothing of the DSP's units, so the
+  // object's figure comes from its core generation.
+  if (octets_per_data_address == -1)
+    octets_per_data_address = static_cast<int>(object_octets_per_byte(generation));
+  if (endianness == 2)
+    endianness = bfd_big_endian(abfd) ? 0 : 1;
+  for (const SectionRecord &r : records)
+    if (interesting_section(r))
+      result.push_back(InputSectionPointer(new InputSection(filename, real_filename, r)));
+}
+
+void get_sections(const std::string &filename, InputSectionList &result) {
+  init_library();
+  bfd *abfd = bfd_openr(filename.c_str(), nullptr);
+  if (!abfd) {
+    error("Error reading '%s': %s\n", filename.c_str(), library_message());
+    return;
+  }
+  if (bfd_check_format(abfd, bfd_object)) {
+    get_sections_bfd(filename, abfd, result);
+  } else if (bfd_check_format(abfd, bfd_archive)) {
+    // A damaged archive may lead the library back to a member it has
+    // already handed out; that would never end, so it counts as damage.
+    std::set<bfd *> seen;
+    const int errors_before = error_count;
+    bfd *member = nullptr;
+    for (;;) {
+      bfd_set_error(bfd_error_no_error);
+      member = bfd_openr_next_archived_file(abfd, member);
+      if (!member)
+        break;
+      if (!seen.insert(member).second) {
+        bfd_set_error(bfd_error_malformed_archive);
+        break;
+      }
+      if (bfd_check_format(member, bfd_object))
+        get_sections_bfd(filename, member, result);
+      else
+        error("File '%s' in archive '%s' is not an object file: %s\n", bfd_get_filename(member),
+              filename.c_str(), library_message());
+    }
+    if (bfd_get_error() != bfd_error_no_more_archived_files) {
+      error("Problem reading archive '%s': %s", filename.c_str(), library_message());
+    } else if (error_count == errors_before && archive_cut_short(abfd)) {
+      bfd_set_error(bfd_error_file_truncated);
+      error("Problem reading archive '%s': %s", filename.c_str(), library_message());
+    }
+  } else {
+    error("Error reading '%s': %s\n", filename.c_str(), library_message());
+  }
+  bfd_close(abfd);
+}
+
+void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
+  init_library();
+  bfd *abfd = bfd_openr(path.c_str(), nullptr);
+  if (!abfd) {
+    error("Error reading '%s': %s\n", path.c_str(), library_message());
+    return;
+  }
+  if (!bfd_check_format(abfd, bfd_object)) {
+    error("Error reading '%s': %s\n", path.c_str(), library_message());
+    bfd_close(abfd);
+    return;
+  }
+  std::vector<SectionRecord> records;
+  if (!get_section_records(abfd, records))
+    error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
+  for (const SectionRecord &r : records) {
+    uint32_t id;
+    if (section_id_from_name(r.name.c_str(), id))
+      sizes[id] = static_cast<uint32_t>(r.size_in_octets / r.octets_per_byte);
+  }
+  bfd_close(abfd);
 }

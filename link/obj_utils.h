@@ -2,10 +2,14 @@
 #define VLINK_LINK_OBJ_UTILS_H
 
 #include "section_fwd.h"
+#include "section_record.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+struct bfd;
 
 // Section id (from a numbered output section "S%04x") to its size in
 // addressable units in a linked image.
@@ -14,6 +18,26 @@ using SectionSizeMap = std::map<uint32_t, uint32_t>;
 // Appends the interesting sections of an object file, or of every object
 // member of an archive, to `result`; problems are reported with `error`.
 void get_sections(const std::string &filename, InputSectionList &result);
+
+// Appends the interesting sections of one opened object (an archive member
+// for archives) to `result`; `real_filename` is the file named on the
+// command line. The first object read fixes `octets_per_data_address` and
+// `endianness`.
+void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionList &result);
+
+// Whether a section takes part in placement: allocated and not empty.
+bool interesting_section(const SectionRecord &section);
+
+// Every section of one opened object, in section order, with the DSP's
+// bits of the ELF section header added to the flag word and the octets per
+// addressable unit of each section. A section header table that cannot be
+// read soundly is reported by returning false (the records then carry the
+// library's flags and the units of an object of no stated generation).
+bool get_section_records(bfd *abfd, std::vector<SectionRecord> &records);
+
+// Octets per addressable unit of an object of this core generation
+// (e_flags bits 0-3): 4 for generations 1, 2, 3 and 5, else 1.
+uint32_t object_octets_per_byte(uint32_t generation);
 
 // Reads the sizes of the numbered output sections of a linked image.
 void get_section_sizes(const std::string &path, SectionSizeMap &sizes);
