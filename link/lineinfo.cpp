@@ -1,0 +1,29 @@
+#include "lineinfo.h"
+
+#include "linkparse.h"
+
+#include <libiberty.h>
+
+LineInfo *linfo = nullptr;
+
+// The bottom entry answers for lines before the first marker.
+static LineInfo *table_top() {
+  if (!linfo)
+    linfo = new LineInfo{0, 0, nullptr, nullptr};
+  return linfo;
+}
+
+void lineinfo_register(uint32_t physl, const char *logl, const char *file) {
+  LineInfo *below = table_top();
+  uint32_t logical = parse_number(logl);
+  linfo = new LineInfo{physl + 1, logical, xstrdup(file), below};
+}
+
+uint32_t lineinfo_current(uint32_t current_physl, const char *&file) {
+  const LineInfo *entry = table_top();
+  while (entry->prev && entry->pline > current_physl)
+    entry = entry->prev;
+  file = entry->file;
+  // Unsigned arithmetic, as the line numbers themselves.
+  return current_physl + entry->lline - entry->pline;
+}

@@ -1,0 +1,56 @@
+#ifndef VLINK_LINK_PARSER_HANDLERS_H
+#define VLINK_LINK_PARSER_HANDLERS_H
+
+// Reading one preprocessed link script into the memory model, and the
+// checks each directive gets on the way. The handlers the grammar's actions
+// call are declared in linkparse.h; this header adds what the rest of the
+// driver and the tests use.
+
+#include "linkparse.h"
+
+#include <cstdint>
+#include <string>
+
+struct velarchinfo;
+
+#ifdef VLINK_FUZZING
+// In the fuzzing build a fatal error throws this instead of ending the
+// process, so that one fuzzing run can try many inputs.
+struct FatalExit {
+  int status;
+};
+#endif
+
+// Parses `filename` into `linkscript`. Problems are counted in error_count
+// (the only result); the chip and address checks end the process.
+void parse_file(const std::string &filename, LinkScript &linkscript);
+
+// Fatal unless the chip has been named: regions are checked against it.
+void ensure_chipname(const LinkScript &linkscript);
+
+// An address as the chip's architecture stores it: on an architecture whose
+// addresses are narrower than its data words, an address with the top
+// address bit set is sign-extended to the word width.
+uint32_t canonise_address(const velarchinfo &arch, uint32_t address);
+// Fatal for a start after its end, or an address the architecture cannot
+// represent; `name` is the region's, for the message.
+void validate_addresses(const velarchinfo &arch, const std::string &chip_name,
+                        const std::string &name, uint32_t start, uint32_t end);
+
+// The runtime's recognizer hooks that this program replaces: the display of
+// parser and lexer errors (with the script's file and line), and the
+// lexer's report, which counts and displays every error rather than the
+// first one only.
+void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
+void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
+void lexer_reportError(pANTLR3_BASE_RECOGNIZER recognizer);
+
+// The token that single-token insertion makes up for a missing one: text
+// "<missing NAME>", placed at the token that follows the gap (or at the one
+// before it, at the end of the input). Unlike the runtime's own, it copes
+// with an input that has no token before the end.
+void *missing_token(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_INT_STREAM istream,
+                    pANTLR3_EXCEPTION exception, ANTLR3_UINT32 expected_type,
+                    pANTLR3_BITSET_LIST follow);
+
+#endif
