@@ -2,6 +2,8 @@
 
 #include "linkparse.h"
 
+// string.h already declares basename for C++.
+#define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
 
 LineInfo *linfo = nullptr;

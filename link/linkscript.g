@@ -34,6 +34,26 @@ scope LinkScript {
 
 // ---------------------------------------------------------------- tokens
 
+// The keywords and ",". Their rules carry the names the tool gives to the
+// literals of parser rules, so the token-name table shows the literal
+// («'CHIP'»); they come before SYMBOL so that a word that is exactly a
+// keyword, in any case, is that keyword.
+T__16 : 'CHIP' ;
+T__17 : 'REGION' ;
+T__18 : 'CODE' ;
+T__19 : 'DATA' ;
+T__20 : 'NOLOAD' ;
+T__21 : 'SUBREGION' ;
+T__22 : 'OVERLAY' ;
+T__23 : 'BALANCED' ;
+T__24 : 'CIRCULAR' ;
+T__25 : 'KEEP' ;
+T__26 : ',' ;
+T__27 : 'OVERRIDE' ;
+T__28 : 'SEGMENT' ;
+T__29 : 'START' ;
+T__30 : 'CHECKSUM_REGION' ;
+
 EOL : ';' ;
 
 SYMBOL : ('$' | 'A'..'Z' | '_') ('A'..'Z' | '0'..'9' | '_' | '.')* ;
