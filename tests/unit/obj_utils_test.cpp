@@ -409,6 +409,34 @@ TEST_F(ObjUtils, DamagedFilesAreReportedAndReadingGoesOn) {
   }
 }
 
+// Every single byte of a small object and of a small archive, set to a few
+// hostile values in turn: each read must come back (under the sanitizers:
+// without a bad access), whatever it reports.
+TEST_F(ObjUtils, NoSingleDamagedByteCrashesTheReader) {
+  object("m.o", "endian little\narch 2\nsection .text alloc code tersa size=8\n"
+                "section S0001 alloc private size=4\nsection .bss nobits alloc size=4\n");
+  object("n.o", "section .d alloc size=4\n");
+  archive("lib.a", {"m.o", "n.o"});
+  for (const char *original : {"m.o", "lib.a"}) {
+    const std::string good = read_file(original);
+    for (size_t at = 0; at < good.size(); ++at) {
+      for (char value : {'\x00', '\x7f', '\xff'}) {
+        std::string bad = good;
+        bad[at] = value;
+        write_file("bad", bad);
+        InputSectionList result;
+        SectionSizeMap sizes;
+        testing::internal::CaptureStderr();
+        get_sections("bad", result);
+        get_section_sizes("bad", sizes);
+        testing::internal::GetCapturedStderr();
+        for (const InputSectionPointer &section : result)
+          ASSERT_NE(section->get_octets_per_byte(), 0u) << original << " byte " << at;
+      }
+    }
+  }
+}
+
 // --- sizes of a linked image -------------------------------------------------
 
 TEST_F(ObjUtils, SizesOfNumberedSections) {
