@@ -16,7 +16,6 @@
 #include <bfd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -24,9 +23,9 @@
 namespace {
 
 // Bits of libbfd's flag word that carry the DSP's section kinds.
-constexpr uint32_t private_bit = 0x40000000;
-constexpr uint32_t tersa_bit = 0x80000000;
-constexpr uint32_t tersa2_bit = 0x20000000;
+constexpr uint32_t private_bit = InputSection::private_flag;
+constexpr uint32_t tersa_bit = InputSection::tersa_flag;
+constexpr uint32_t tersa2_bit = InputSection::tersa2_flag;
 constexpr uint32_t dsp_bits = private_bit | tersa_bit | tersa2_bit;
 
 // The ELF section header flags they come from.
@@ -195,33 +194,35 @@ bool section_id_from_name(const char *name, uint32_t &id) {
   return true;
 }
 
-// libbfd takes an archive that ends inside a member header for a complete
-// one and ends its walk as if normally, so the members in the lost part
-// would vanish without a word. This walk over the plain ar headers tells
-// whether the archive's members really fill it up to its end.
-bool archive_cut_short(bfd *archive) {
+enum class ArchiveEnd { Whole, InHeader, InContents };
+
+// Where an ar archive's members stop, read from the plain ar headers.
+// libbfd takes an archive that ends inside a member header for complete
+// and ends its walk as if normally, so the members in the lost part would
+// vanish without a word.
+ArchiveEnd archive_end(bfd *archive) {
   constexpr uint64_t header_size = 60;
   uint64_t limit = bfd_get_size(archive);
   char magic[8];
   if (!read_at(archive, limit, 0, magic, sizeof magic) || memcmp(magic, "!<arch>\n", 8) != 0)
-    return false;  // another archive format: left to the library
+    return ArchiveEnd::Whole;  // another archive format: left to the library
   uint64_t pos = sizeof magic;
   while (limit - pos >= header_size) {
     char header[header_size];
     if (!read_at(archive, limit, pos, header, sizeof header))
-      return true;
+      return ArchiveEnd::InHeader;
     uint64_t size = 0;
     size_t i = 48;
     for (; i < 58 && header[i] >= '0' && header[i] <= '9'; ++i)
       size = size * 10 + (header[i] - '0');
     if (i == 48)
-      return false;  // a damaged header: the library reports that itself
+      return ArchiveEnd::Whole;  // a damaged header: the library reports that itself
     pos += header_size + size;
     pos += pos & 1;
     if (pos > limit)
-      return true;  // the last member's contents are cut off
+      return ArchiveEnd::InContents;
   }
-  return pos != limit;  // a partial header at the end
+  return pos == limit ? ArchiveEnd::Whole : ArchiveEnd::InHeader;
 }
 
 }  // namespace
@@ -317,7 +318,7 @@ void get_sections(const std::string &filename, InputSectionList &result) {
     // A damaged archive may lead the library back to a member it has
     // already handed out; that would never end, so it counts as damage.
     std::set<bfd *> seen;
-    const int errors_before = error_count;
+    bool last_member_reported = false;
     bfd *member = nullptr;
     for (;;) {
       bfd_set_error(bfd_error_no_error);
@@ -328,18 +329,23 @@ void get_sections(const std::string &filename, InputSectionList &result) {
         bfd_set_error(bfd_error_malformed_archive);
         break;
       }
-      if (bfd_check_format(member, bfd_object))
+      last_member_reported = !bfd_check_format(member, bfd_object);
+      if (!last_member_reported)
         get_sections_bfd(filename, member, result);
       else
         error("File '%s' in archive '%s' is not an object file: %s\n", bfd_get_filename(member),
               filename.c_str(), library_message());
     }
-    if (bfd_get_error() != bfd_error_no_more_archived_files) {
-      error("Problem reading archive '%s': %s", filename.c_str(), library_message());
-    } else if (error_count == errors_before && archive_cut_short(abfd)) {
-      bfd_set_error(bfd_error_file_truncated);
-      error("Problem reading archive '%s': %s", filename.c_str(), library_message());
+    // Even a walk that ended normally may have been cut short. Members whose
+    // headers were lost are reported here; a last member whose contents are
+    // cut off only when it has not been reported as no object already.
+    if (bfd_get_error() == bfd_error_no_more_archived_files) {
+      ArchiveEnd end = archive_end(abfd);
+      if (end == ArchiveEnd::InHeader || (end == ArchiveEnd::InContents && !last_member_reported))
+        bfd_set_error(bfd_error_file_truncated);
     }
+    if (bfd_get_error() != bfd_error_no_more_archived_files)
+      error("Problem reading archive '%s': %s", filename.c_str(), library_message());
   } else {
     error("Error reading '%s': %s\n", filename.c_str(), library_message());
   }

@@ -365,6 +365,16 @@ const DamageCase damage_cases[] = {
     {"archive cut inside its first member's header",
      [] { truncate_copy("lib.a", "bad.a", member_size_field("lib.a", "good.o") - 10); return std::string("bad.a"); },
      {}, "Error: Problem reading archive 'bad.a': file truncated\n"},
+    {"archive cut inside a member's header after a text member",
+     [] {
+       write_file("notes.txt", "text\n");
+       EXPECT_EQ(run({VLINK_AR_TOOL, "rc", "text.a", "notes.txt", "good.o"}), 0);
+       truncate_copy("text.a", "bad.a", member_size_field("text.a", "good.o"));
+       return std::string("bad.a");
+     },
+     {},
+     "Error: File 'notes.txt' in archive 'bad.a' is not an object file: file format not recognized\n\n"
+     "Error: Problem reading archive 'bad.a': file truncated\n"},
     {"archive cut inside its first member",
      [] { truncate_copy("lib.a", "bad.a", member_size_field("lib.a", "good.o") + 100); return std::string("bad.a"); },
      {}, "Error: File 'good.o' in archive 'bad.a' is not an object file: file format not recognized\n\n"},
