@@ -443,9 +443,9 @@ void Writer::emit(std::vector<uint8_t> &file) {
     for (const OutputStatement &st : os->statements)
       if (st.kind == OutputStatement::Input)
         for (const InputSection *s : st.input.matched)
-          if (s->live && s->align_power < 32 && align == 1 &&
+          if (s->live && s->align_power < 32 && (1u << s->align_power) > align &&
               (os->address_value % (uint64_t(1) << s->align_power)) == 0)
-            align = 1u << s->align_power;
+            align = 1u << s->align_power; // the largest the address satisfies
     header(i + 1, shstr_.add(os->name), type, os->flags, uint32_t(os->address_value), o.offset,
            o.octets, 0, 0, align, 0);
   }

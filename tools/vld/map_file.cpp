@@ -72,8 +72,11 @@ std::string format_map(const LinkContext &ctx) {
             line(out, "  input 0x%08" PRIx64 " 0x%08" PRIx64 " %s\n", s->address, s->units(),
                  input_name(s).c_str());
       } else if (st.kind == OutputStatement::Data) {
+        uint64_t v = st.data.evaluated;
+        if (st.data.octets < 8)
+          v &= (uint64_t(1) << (8 * st.data.octets)) - 1;
         line(out, "  data 0x%08" PRIx64 " %u 0x%08" PRIx64 "\n", st.data.address,
-             st.data.octets, st.data.evaluated);
+             st.data.octets, v);
       }
     }
   }
