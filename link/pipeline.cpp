@@ -6,6 +6,10 @@
 #include "inputsection.h"
 #include "libvpp.h"
 #include "outputmanager.h"
+#include "overlayinfosection.h"
+#include "overlayinfosegment.h"
+#include "parser_handlers.h"
+#include "section_assignment.h"
 #include "warn.h"
 
 #include <cstdio>
@@ -114,12 +118,30 @@ int link_main(int argc, char **argv) {
   if (!args.scripts.empty())
     preproc_linkscript = preprocess_scripts(args);
 
-  // The link itself follows once the link-script reader is in place; until
-  // then the preprocessed text is not needed.
-  if (args.dump_pp.empty() && !preproc_linkscript.empty()) {
+  LinkScript linkscript;
+  parse_file(preproc_linkscript, linkscript);
+  keep_whole_archives(linkscript.segments, args.seen_whole_archive, ld_args);
+
+  // The dumped text stays for the user; the temporary one is done with.
+  if (args.dump_pp.empty()) {
     remove_temporary(preproc_linkscript.c_str());
     if (args.debug_link_flag)
       fprintf(stderr, "Removed file (not needed anymore) %s\n", preproc_linkscript.c_str());
   }
+
+  match_sections_to_segments(linkscript.segments, sections);
+  sections.sort(InputSection::FileAndNameLessThan());
+  coalesce_indistinguishable_sections(sections);
+  if (error_count != 0)
+    return failure_exit();
+
+  SectionList all_sections(sections.begin(), sections.end());
+  if (linkscript.overlayInfoSegment)
+    all_sections.push_back(linkscript.overlayInfoSegment->make_section(linkscript.regions));
+  else
+    check_for_overlays(linkscript.regions);
+
+  // The prelink, packing, trial relaxation and the final link follow once
+  // the generated-script writer is in place.
   return failure_exit();
 }
