@@ -1,0 +1,96 @@
+// Names that an input-section pattern of the generated scripts can carry.
+//
+// Section names come from object files and file names from the command
+// line; both are written into scripts that vld executes. Escaping makes the
+// five wildcard characters literal, but nothing can make the characters
+// below part of a pattern: they end it, and what follows would be read as
+// statements of its own. Such a name stops the link before any script is
+// written.
+#include "inputsection.h"
+#include "linker_script.h"
+#include "warn.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool is_script_safe_char(unsigned char c) {
+  if (c <= 0x20 || c >= 0x7f) // white space, control characters, non-ASCII
+    return false;
+  return !std::strchr("\"(){};,", c);
+}
+
+// The first character that cannot be written, or the end of the name.
+std::string::const_iterator first_unsafe(const std::string &name) {
+  for (auto it = name.begin(); it != name.end(); ++it)
+    if (!is_script_safe_char(static_cast<unsigned char>(*it)))
+      return it;
+  return name.end();
+}
+
+// A name as it can be shown in a message: unprintable bytes as \xHH, so
+// that the message itself stays one line of plain text.
+std::string printable(const std::string &text) {
+  std::string shown;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7f) {
+      char hex[5];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+// How the offending character is named in the message.
+std::string describe(unsigned char c) {
+  switch (c) {
+  case ' ':
+    return "a space";
+  case '\t':
+    return "a tab";
+  case '\n':
+    return "a newline";
+  default:
+    break;
+  }
+  if (c < 0x20 || c >= 0x7f) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "byte 0x%02x", c);
+    return hex;
+  }
+  return std::string("'") + static_cast<char>(c) + "'";
+}
+
+} // namespace
+
+bool is_script_safe_name(const std::string &name) { return first_unsafe(name) == name.end(); }
+
+bool check_script_names(const SectionList &sections) {
+  bool ok = true;
+  for (const SectionPointer &section : sections) {
+    // Only input sections are written as patterns; the driver's own
+    // sections are written by statements of their own.
+    const auto *input = dynamic_cast<const InputSection *>(section.get());
+    if (!input)
+      continue;
+    const char *what = "name";
+    auto bad = first_unsafe(input->get_name());
+    if (bad == input->get_name().end()) {
+      what = "file name";
+      bad = first_unsafe(input->get_filename());
+      if (bad == input->get_filename().end())
+        continue;
+    }
+    error("Section '%s' of '%s' cannot be written into a linker script: its %s contains %s",
+          printable(input->get_name()).c_str(),
+          printable(input->get_filename_for_display()).c_str(), what,
+          describe(static_cast<unsigned char>(*bad)).c_str());
+    ok = false;
+  }
+  return ok;
+}
