@@ -599,6 +599,20 @@ TEST(LinkScriptRegions, OverlaysGetTheirFlashAddressWord) {
             "S0100 :\n{\n  $OV1.address = .; . += 4;\n  $OV2.address = .; . += 4;\n}\n");
 }
 
+// A slot is as wide as the overlay information section made room for, so
+// the location counter never moves backwards by the unset figure -1.
+TEST(LinkScriptRegions, FlashAddressSlotBeforeAnyObject) {
+  OctetsPerDataAddress octets(-1);
+  RegionPointer code = make_region("CODE", 0, 0xFF, CodeRegion);
+  RegionPointer ov = code->new_overlay("OV", 32);
+  RegionPointer ram = make_region("RAM", 0x1000, 0x10FF);
+  OverlayInfoSegmentPointer seg(new OverlayInfoSegment("(overlay info)", 1, {}, {ram}));
+  OverlayInfoSectionPointer info = seg->make_section({{"CODE", code}, {"OV", ov}});
+  const std::string text = written([&](FILE *out) { info->output("", out); });
+  EXPECT_EQ(text, "$OV.address = .; . += " + std::to_string(info->get_size()) + ";\n");
+  EXPECT_GT(info->get_size(), 0u);
+}
+
 // 257 program headers: the index bits wrap while the lookup table grows.
 TEST(LinkScriptRegions, ManyProgramHeaders) {
   LinkScript ls;
