@@ -34,6 +34,20 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
+  // Runs `args` (a program of this build first); true on exit status 0.
+  static bool run(const std::vector<std::string> &args) {
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+      return false;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   // An image with one numbered section per (id, octets) entry, in the
   // order given; `header` sets the byte order and generation.
   std::string image(const std::vector<std::pair<uint32_t, uint32_t>> &sections,
@@ -47,12 +61,7 @@ protected:
     std::string desc_path = (dir / "image.desc").string();
     std::string path = (dir / "image.elf").string();
     std::ofstream(desc_path) << desc;
-    const char *argv[] = {VLINK_BIN_DIR "/mkobj", desc_path.c_str(), "-o", path.c_str(), nullptr};
-    pid_t pid;
-    int status = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ), 0);
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << desc;
+    EXPECT_TRUE(run({VLINK_BIN_DIR "/mkobj", desc_path, "-o", path})) << desc;
     return path;
   }
 
@@ -108,6 +117,43 @@ TEST_F(ResizeSections, ReportsUnchangedSectionsThatChanged) {
   // The unchanged list is only read: nothing corrected, nothing removed.
   EXPECT_EQ(names_and_sizes(unchanged),
             (std::vector<std::string>{"grown=6", "same=6", "gone=6"}));
+}
+
+// The whole road: sections read from an object, linked by the stand-in
+// linker with relaxation into one numbered output section each, and sized
+// again from its image. The prefix of the generation-5 code (counted in
+// octets) goes; the data (counted in words) keeps its size.
+TEST_F(ResizeSections, SizesFromARelaxedLink) {
+  std::string object = (dir / "m.o").string();
+  std::ofstream(dir / "m.desc") << "endian little\narch 5\n"
+                                   "section .text alloc code size=16\n"
+                                   "section .data alloc write size=8\n"
+                                   "symbol f global .text 8\n"
+                                   "reloc .text 0 PREFIX_PCREL f\n";
+  ASSERT_TRUE(run({VLINK_BIN_DIR "/mkobj", (dir / "m.desc").string(), "-o", object}));
+  InputSectionList read;
+  get_sections(object, read);
+  ASSERT_EQ(read.size(), 2u);
+  SectionPointer code = read.front(), data = read.back();
+  ASSERT_EQ(code->get_size(), 16u);
+  ASSERT_EQ(data->get_size(), 2u);
+
+  char script[512];
+  snprintf(script, sizeof script,
+           "MEMORY { ram : ORIGIN = 0, LENGTH = 0x10000 }\n"
+           "SECTIONS {\n  S%04x : { %s(.text) } > ram\n  S%04x : { %s(.data) } > ram\n}\n",
+           code->get_id(), object.c_str(), data->get_id(), object.c_str());
+  std::ofstream(dir / "trial.ld") << script;
+  std::string elf = (dir / "trial.elf").string();
+  ASSERT_TRUE(run({VLINK_BIN_DIR "/vld", "-EL", "--pic-relax", "-T", (dir / "trial.ld").string(),
+                   object, "-o", elf}));
+
+  SectionList sections = {code};
+  SectionList unchanged = {data};
+  Diagnostics diag;
+  resize_sections(sections, unchanged, elf);
+  EXPECT_EQ(diag.text(), "");
+  EXPECT_EQ(names_and_sizes(sections), (std::vector<std::string>{".text=12"}));
 }
 
 TEST_F(ResizeSections, UnreadableImageLeavesNothingToPlace) {
