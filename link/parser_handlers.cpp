@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <memory>
 
 // The generated lexer and parser come last: their headers define the token
@@ -487,7 +488,32 @@ struct ParserFreer {
   void operator()(plinkscriptParser parser) const { parser->free(parser); }
 };
 
+// The upper-cased lookahead (toupper), the lexer's messages (isprint) and
+// the chip name (tolower) classify bytes with the C library, which follows
+// the locale: in a Turkish one "chip" would not even be a keyword. The
+// language is defined on the C locale's classes, so the parse runs in it
+// whatever locale the program has set.
+class CLocaleScope {
+public:
+  CLocaleScope()
+      : c_locale_(newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0))),
+        previous_(c_locale_ ? uselocale(c_locale_) : static_cast<locale_t>(0)) {}
+  ~CLocaleScope() {
+    if (c_locale_) {
+      uselocale(previous_);
+      freelocale(c_locale_);
+    }
+  }
+  CLocaleScope(const CLocaleScope &) = delete;
+  CLocaleScope &operator=(const CLocaleScope &) = delete;
+
+private:
+  locale_t c_locale_;
+  locale_t previous_;
+};
+
 void parse_file(const std::string &filename, LinkScript &linkscript) {
+  CLocaleScope c_locale;
   lineinfo_register(1, "1", filename.c_str());
 
   std::string contents;
@@ -505,8 +531,7 @@ void parse_file(const std::string &filename, LinkScript &linkscript) {
     error("Could not open link script %s", filename.c_str());
     return;
   }
-  // Upper-cased lookahead is sound on this 8-bit stream; toupper follows the
-  // C locale, which the program never changes.
+  // Upper-cased lookahead is sound on this 8-bit stream only.
   input->setUcaseLA(input.get(), ANTLR3_TRUE);
 
   std::unique_ptr<linkscriptLexer, LexerFreer> lexer(linkscriptLexerNew(input.get()));

@@ -1,14 +1,18 @@
-// parse-linkscript FILE: parses one link script as the driver does and
-// prints the model it produced, then the error count, so that end-to-end
-// tests can check the language without running a link. Exit status 1 when
-// errors were counted; fatal errors end the process inside the parse.
+// parse-linkscript [--locale NAME] FILE: parses one link script as the
+// driver does and prints the model it produced, then the error count, so
+// that end-to-end tests can check the language without running a link.
+// --locale sets the program's locale first (the parse must not depend on
+// it). Exit status 1 when errors were counted; fatal errors end the process
+// inside the parse.
 #include "linkparse.h"
 #include "overlay.h"
 #include "parser_handlers.h"
 #include "subregion.h"
 #include "warn.h"
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 static const char *type_name(RegionType type) {
@@ -56,8 +60,16 @@ static void print_segment_body(const Segment &segment) {
 }
 
 int main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[1], "--locale") == 0) {
+    if (!setlocale(LC_ALL, argv[2])) {
+      fprintf(stderr, "parse-linkscript: no locale %s\n", argv[2]);
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 2) {
-    fprintf(stderr, "usage: parse-linkscript FILE\n");
+    fprintf(stderr, "usage: parse-linkscript [--locale NAME] FILE\n");
     return 2;
   }
   LinkScript script;
