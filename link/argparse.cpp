@@ -2,7 +2,7 @@
 
 #include "obj_utils.h"
 #include "options.h"
-#include "usage.h"
+#include "help.h"
 #include "version.h"
 #include "warn.h"
 

@@ -5,7 +5,14 @@
 #include "globals.h"
 #include "inputsection.h"
 #include "libvpp.h"
+#include "crc32c.h"
+#include "linker_script.h"
 #include "outputmanager.h"
+#include "packing.h"
+#include "region.h"
+#include "run_ld.h"
+#include "temporaryfile.h"
+#include "trial_relax.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
 #include "parser_handlers.h"
@@ -20,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The region that holds code fitting nowhere during a relaxing link.
+const char overflow_region_name[] = "__Overflow__";
 
 extern "C" void free_program_name() {
   free(program_name);
@@ -93,6 +103,40 @@ std::string preprocess_scripts(const Arguments &args) {
   return written;
 }
 
+// The prelink: every section in an output section of its own, no
+// placement. Measures the sections (those vld dropped leave the link) and
+// gives the application signature of the image.
+uint32_t remove_unused_sections(const std::vector<std::string> &ld_args, const Arguments &args,
+                                const std::string &argv0, const LinkScript &linkscript,
+                                SectionList &all_sections) {
+  uint32_t crc = 0;
+  TemporaryFile script("prelink", "ld", args.debug_link_flag, nullptr);
+  if (!script.get_file())
+    return 0;
+  output_prelinkscript(linkscript.chip_name, linkscript.entry_point, linkscript.regions,
+                       all_sections, script.get_file());
+  script.close();
+
+  TemporaryFile image("prelink", "elf", args.debug_link_flag, nullptr);
+  if (!image.get_file())
+    return 0;
+  image.close();
+
+  if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_none) != 0)
+    ++error_count;
+  if (error_count == 0) {
+    if (!image.reopen("rb")) {
+      error("Failed to calculate CRC signature for '%s'.", image.get_path().c_str());
+    } else {
+      crc = docrc32(image.get_file());
+    }
+    image.close();
+    SectionList none;
+    resize_sections(all_sections, none, image.get_path());
+  }
+  return crc;
+}
+
 } // namespace
 
 int link_main(int argc, char **argv) {
@@ -141,7 +185,49 @@ int link_main(int argc, char **argv) {
   else
     check_for_overlays(linkscript.regions);
 
-  // The prelink, packing, trial relaxation and the final link follow once
-  // the generated-script writer is in place.
-  return failure_exit();
+  // No script of the link may carry a name that would break it.
+  if (!check_script_names(all_sections))
+    return failure_exit();
+
+  const std::string argv0 = program_name;
+  uint32_t crc = remove_unused_sections(ld_args, args, argv0, linkscript, all_sections);
+  if (error_count != 0)
+    return failure_exit();
+
+  const bool relax = args.relax_flag;
+  RegionPointer overflow;
+  if (relax) {
+    if (linkscript.regions.count(overflow_region_name))
+      error("__Overflow__ is a reserved region name.");
+    overflow = RegionPointer(new Region(overflow_region_name, 0x40000000, 0x7fffffff, CodeRegion));
+    linkscript.regions[overflow_region_name] = overflow;
+    pack_sections(all_sections, overflow);
+  } else {
+    pack_sections(all_sections, RegionPointer());
+  }
+  if (error_count != 0)
+    return failure_exit();
+
+  if (relax) {
+    trial_relax(linkscript, argv0.c_str(), args, ld_args, crc);
+    if (error_count != 0)
+      return failure_exit();
+    if (!overflow->get_sections().empty())
+      error("Internal Error: internal __Overflow__ section still contains sections!");
+    linkscript.regions.erase(overflow_region_name);
+  }
+
+  TemporaryFile script("link", "ld", args.debug_link_flag, nullptr);
+  if (error_count != 0)
+    return failure_exit();
+  output_linkscript(linkscript, script.get_file(), crc, false, true);
+  script.close();
+
+  // The memory usage report (--map) comes here, before the final link.
+
+  int status = run_ld(argv0, args, script.get_path(), args.output_file, ld_args, relax_everything);
+  OutputManager::Instance()->dump_vld_msgs();
+  if (error_count != 0 || (status & 0xff) != 0)
+    return 1;
+  return status >> 8;
 }

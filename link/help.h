@@ -1,5 +1,5 @@
-#ifndef VLINK_LINK_USAGE_H
-#define VLINK_LINK_USAGE_H
+#ifndef VLINK_LINK_HELP_H
+#define VLINK_LINK_HELP_H
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "usage.h"
+#include "help.h"
 
 #include "globals.h"
 #include "options.h"
