@@ -61,6 +61,22 @@ cm_includes *vpp_cmi_append(cm_includes *list, const char *name);
 cm_includes *vpp_cmi_clone(const cm_includes *list);
 void vpp_cmi_free(cm_includes *list);
 
+// The process-wide lists filled from the command line.
+struct cmd_line_macro {
+  cmd_line_macro *next;
+  unsigned char is_undef;
+  unsigned char is_weak;
+  char *macro; // "NAME" or "NAME=VALUE"
+};
+struct cmd_line_dir {
+  cmd_line_dir *next;
+  char *name;
+  int user_supplied;
+  int sysp;
+};
+extern cmd_line_macro *cmd_line_macros;    // in the order added
+extern cmd_line_dir *cmd_line_searchpath;  // the directory added last comes first
+
 // Process-wide registrations, made while the command line is parsed.
 void add_clm(const char *macro, int is_undef);
 void add_weak_clm(const char *macro, int is_undef);
@@ -75,9 +91,13 @@ int preprocess_file_to_temp(vpp_options *opts, char **out_name);
 
 // Tells the owner of the process's temporary files about the file that
 // preprocess_file_to_temp makes: `created` as soon as it exists, `removed`
-// when the preprocessor removes it itself. Either may be null.
+// when the preprocessor removes it itself (after a failed run). Either may
+// be null.
 typedef void (*vpp_temp_file_hook)(const char *path);
 void vpp_set_temp_file_hooks(vpp_temp_file_hook created, vpp_temp_file_hook removed);
+
+// Quotes a file name for a make rule, as in the dependency file.
+char *vpp_make_quote(const char *name);
 
 // "out/prog.elf" with "d" gives "out/prog.d". The result is a heap string.
 char *replace_ext(const char *filename, const char *extension);

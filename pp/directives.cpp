@@ -1,0 +1,553 @@
+// Directive lines: macro definitions, conditionals, includes, #line and
+// line markers, diagnostics and pragmas. A "#" line that is no directive
+// passes through as text, as assemblers expect.
+
+#include "directives.h"
+
+#include "check.h"
+#include "engine.h"
+
+#include <cstring>
+
+namespace vpp {
+
+static const char *const kDirectiveNames[kDirCount] = {
+    "define", "undef", "include", "include_next", "import", "if",    "ifdef",  "ifndef", "elif",
+    "else",   "endif", "line",    "error",        "warning", "pragma", "ident", "sccs"};
+
+void register_directives(SymbolTable &symbols) {
+  for (int i = 0; i < kDirCount; ++i)
+    symbols.intern(kDirectiveNames[i])->directive = static_cast<int8_t>(i);
+}
+
+const char *directive_name(int kind) {
+  return kind >= 0 && kind < kDirCount ? kDirectiveNames[kind] : "";
+}
+
+static bool is_conditional(int d) {
+  return d == kDirIf || d == kDirIfdef || d == kDirIfndef || d == kDirElif || d == kDirElse ||
+         d == kDirEndif;
+}
+
+static std::string quoted(std::string_view s) {
+  std::string r = "\"";
+  r.append(s);
+  r += '"';
+  return r;
+}
+
+Token Engine::directive_token() { return lex_base(); }
+
+Token Engine::directive_token_expanded() {
+  for (;;) {
+    Token t = get_token();
+    if (t.kind != Tok::Padding)
+      return t;
+  }
+}
+
+void Engine::skip_rest_of_line() {
+  while (!contexts_.empty())
+    pop_context();
+  lookahead_.clear();
+  if (directive_buffer_)
+    directive_buffer_->lexer->skip_line();
+}
+
+void Engine::check_eol(const char *directive) {
+  Token t = directive_token();
+  if (t.kind != Tok::Eof)
+    warning(here(), std::string("extra tokens at end of #") + directive + " directive");
+}
+
+bool Engine::handle_directive(const Token &hash) {
+  int saved_parsing = parsing_args_;
+  int saved_prevent = prevent_expansion_;
+  bool saved_newline_white = mode_.args_newline_white;
+  parsing_args_ = 0;
+  prevent_expansion_ = 0;
+  mode_.args_newline_white = false;
+  mode_.in_directive = true;
+  directive_line_ = hash.line;
+  directive_col_ = hash.col;
+  directive_buffer_ = buffers_.back().get();
+  Token dname = directive_token();
+  bool consumed = true;
+  int dir = dname.kind == Tok::Name ? dname.sym->directive : -1;
+  if (dir >= 0) {
+    if (!(dir == kDirIf || dir == kDirIfdef || dir == kDirIfndef))
+      mi_valid_ = false;
+    directive_col_ = dname.col;
+    if (mode_.skipping && !is_conditional(dir)) {
+      // Lines of a skipped group are not checked.
+    } else if (saved_parsing && (dir == kDirInclude || dir == kDirIncludeNext ||
+                                 dir == kDirImport)) {
+      error(here(), std::string("#") + directive_name(dir) +
+                        " is not allowed inside the arguments of a macro invocation");
+    } else {
+      switch (dir) {
+      case kDirDefine: do_define(); break;
+      case kDirUndef: do_undef(); break;
+      case kDirInclude:
+      case kDirIncludeNext:
+      case kDirImport: do_include(dir); break;
+      case kDirIf:
+      case kDirIfdef:
+      case kDirIfndef: do_if(dir); break;
+      case kDirElif: do_elif(); break;
+      case kDirElse: do_else(); break;
+      case kDirEndif: do_endif(); break;
+      case kDirLine: do_line(); break;
+      case kDirError: do_diagnostic(true, dname); break;
+      case kDirWarning: do_diagnostic(false, dname); break;
+      case kDirPragma: do_pragma(dname); break;
+      default: break; // #ident and #sccs: nothing to keep
+      }
+    }
+  } else if (dname.kind == Tok::Eof) {
+    // The null directive.
+  } else if (mode_.skipping) {
+    // An unknown directive in a skipped group.
+  } else if (dname.kind == Tok::Number && try_line_marker(dname)) {
+    // A line marker, as the preprocessor itself writes them.
+  } else {
+    // Not a directive: the "#" goes out as text, followed by this line.
+    consumed = false;
+    lookahead_.push_back(dname);
+  }
+  if (consumed)
+    skip_rest_of_line();
+  mode_.in_directive = false;
+  mode_.angled_headers = false;
+  mode_.quiet_literals = false;
+  parsing_args_ = saved_parsing;
+  prevent_expansion_ = saved_prevent;
+  mode_.args_newline_white = saved_newline_white;
+  return consumed;
+}
+
+Symbol *Engine::lex_macro_name(const char *directive, bool is_define) {
+  Token t = directive_token();
+  if (t.kind == Tok::Name) {
+    if (t.sym == sym_defined_ && is_define) {
+      error(here(), "\"defined\" cannot be used as a macro name");
+      return nullptr;
+    }
+    return t.sym;
+  }
+  if (t.kind == Tok::Eof)
+    error(here(), std::string("no macro name given in #") + directive + " directive");
+  else
+    error(here(), "macro names must be identifiers");
+  return nullptr;
+}
+
+void Engine::do_define() {
+  Symbol *sym = lex_macro_name("define", true);
+  if (!sym)
+    return;
+  Location loc{last_file_, directive_line_, directive_col_};
+  auto m = std::make_unique<Macro>();
+  m->file = *last_file_;
+  m->line = directive_line_;
+  Token t = directive_token();
+  if (t.kind == Tok::OpenParen && !(t.flags & kPrevWhite)) {
+    m->funlike = true;
+    bool want_name = true; // a parameter name may come (or ")" when none yet)
+    bool after_comma = false;
+    for (;;) {
+      t = directive_token();
+      if (t.kind == Tok::Name && want_name) {
+        if (t.sym == sym_va_args_)
+          warning(here(), "__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
+        for (Symbol *p : m->params) {
+          if (p == t.sym) {
+            error(here(), "duplicate macro parameter \"" + std::string(t.sym->name) + "\"");
+            return;
+          }
+        }
+        m->params.push_back(t.sym);
+        want_name = false;
+        after_comma = false;
+        continue;
+      }
+      if (t.kind == Tok::Ellipsis && (want_name || !m->params.empty())) {
+        if (want_name)
+          m->params.push_back(sym_va_args_);
+        m->variadic = true;
+        t = directive_token();
+        if (t.kind != Tok::CloseParen) {
+          error(here(), "expected ')' after \"...\"");
+          return;
+        }
+        break;
+      }
+      if (t.kind == Tok::CloseParen && !after_comma) {
+        break;
+      }
+      if (t.kind == Tok::Comma && !want_name) {
+        want_name = true;
+        after_comma = true;
+        continue;
+      }
+      if (t.kind == Tok::Eof) {
+        error(here(), want_name && after_comma ? "expected parameter name before end of line"
+                                               : "expected ')' before end of line");
+        return;
+      }
+      error(here(), std::string(want_name ? "expected parameter name, found "
+                                          : "expected ',' or ')', found ") +
+                        quoted(t.spelling()));
+      return;
+    }
+    t = directive_token();
+  } else if (t.kind != Tok::Eof && !(t.flags & kPrevWhite)) {
+    warning(here(), "missing whitespace after the macro name");
+  }
+  if (!parse_define_body(*m, t))
+    return;
+  install_macro(sym, std::move(m), loc);
+}
+
+bool Engine::parse_define_body(Macro &m, const Token &first) {
+  bool following_paste = false;
+  Token t = first;
+  for (;; t = directive_token()) {
+    if (t.kind == Tok::Eof)
+      break;
+    if (t.kind == Tok::Name && m.funlike) {
+      for (size_t i = 0; i < m.params.size(); ++i) {
+        if (m.params[i] == t.sym) {
+          t.kind = Tok::MacroArg;
+          t.arg = static_cast<uint32_t>(i);
+          break;
+        }
+      }
+    }
+    if (t.kind == Tok::Name && t.sym == sym_va_args_)
+      warning(here(), "__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
+    if (t.kind == Tok::MacroArg && m.funlike && !m.body.empty() && m.body.back().kind == Tok::Hash) {
+      // "#" before a parameter stringifies it; the "#" itself goes.
+      uint8_t white = m.body.back().flags & kPrevWhite;
+      t.flags = static_cast<uint8_t>((t.flags & ~kPrevWhite) | kStringify | white | kFromMacro);
+      t.flags &= static_cast<uint8_t>(~kBol);
+      m.body.back() = t;
+      following_paste = false;
+      continue;
+    }
+    if (t.kind == Tok::Paste) {
+      if (m.body.empty()) {
+        error(here(), "'##' cannot appear at either end of a macro expansion");
+        return false;
+      }
+      if (!following_paste)
+        m.body.back().flags |= kPasteLeft;
+      following_paste = true;
+      continue;
+    }
+    following_paste = false;
+    t.flags = static_cast<uint8_t>((t.flags & ~kBol) | kFromMacro);
+    m.body.push_back(t);
+  }
+  if (following_paste) {
+    error(here(), "'##' cannot appear at either end of a macro expansion");
+    return false;
+  }
+  if (!m.body.empty())
+    m.body[0].flags &= static_cast<uint8_t>(~kPrevWhite);
+  return true;
+}
+
+void Engine::install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc) {
+  if (sym->macro) {
+    Macro *old = sym->macro;
+    if (old->builtin != Builtin::None || !same_definition(*old, *m)) {
+      warning(loc, "\"" + std::string(sym->name) + "\" redefined");
+      if (old->builtin == Builtin::None && !fatal_)
+        diags_.note(Location{&old->file, old->line, 0},
+                    "this is the location of the previous definition");
+    }
+  }
+  macro_store_.push_back(std::move(*m));
+  sym->macro = &macro_store_.back();
+}
+
+void Engine::do_undef() {
+  Symbol *sym = lex_macro_name("undef", true);
+  if (!sym)
+    return;
+  Location loc = here();
+  check_eol("undef");
+  if (sym->macro) {
+    if (sym->macro->builtin != Builtin::None)
+      warning(loc, "undefining \"" + std::string(sym->name) + "\"");
+    sym->macro = nullptr;
+  }
+}
+
+void Engine::push_if(bool skip, uint8_t type, Symbol *mi_macro) {
+  Buffer &b = *buffers_.back();
+  IfState ifs;
+  ifs.line = directive_line_;
+  ifs.col = directive_col_;
+  ifs.was_skipping = mode_.skipping;
+  ifs.skip_elses = mode_.skipping || !skip;
+  ifs.type = type;
+  ifs.mi_macro = (mi_valid_ && !mi_macro_) ? mi_macro : nullptr;
+  b.ifs.push_back(ifs);
+  mode_.skipping = skip;
+}
+
+void Engine::do_if(int kind) {
+  bool skip = true;
+  Symbol *guard = nullptr;
+  if (!mode_.skipping) {
+    if (kind == kDirIf) {
+      skip = !eval_condition(&guard);
+    } else {
+      Symbol *sym = lex_macro_name(kind == kDirIfdef ? "ifdef" : "ifndef", false);
+      if (sym) {
+        bool defined = sym->macro != nullptr;
+        skip = kind == kDirIfdef ? !defined : defined;
+        if (kind == kDirIfndef)
+          guard = sym;
+        check_eol(kind == kDirIfdef ? "ifdef" : "ifndef");
+      }
+    }
+  }
+  push_if(skip, static_cast<uint8_t>(kind), guard);
+}
+
+void Engine::do_elif() {
+  Buffer &b = *buffers_.back();
+  if (b.ifs.empty()) {
+    error(here(), "#elif without #if");
+    return;
+  }
+  IfState &ifs = b.ifs.back();
+  if (ifs.type == kDirElse) {
+    error(here(), "#elif after #else");
+    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+  }
+  ifs.type = kDirElif;
+  ifs.mi_macro = nullptr;
+  if (ifs.skip_elses) {
+    mode_.skipping = true;
+  } else {
+    mode_.skipping = false;
+    mode_.skipping = !eval_condition(nullptr);
+    ifs.skip_elses = !mode_.skipping;
+  }
+}
+
+void Engine::do_else() {
+  Buffer &b = *buffers_.back();
+  if (b.ifs.empty()) {
+    error(here(), "#else without #if");
+    return;
+  }
+  IfState &ifs = b.ifs.back();
+  if (ifs.type == kDirElse) {
+    error(here(), "#else after #else");
+    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+  }
+  ifs.type = kDirElse;
+  mode_.skipping = ifs.skip_elses;
+  ifs.skip_elses = true;
+  ifs.mi_macro = nullptr;
+  if (!ifs.was_skipping)
+    check_eol("else");
+}
+
+void Engine::do_endif() {
+  Buffer &b = *buffers_.back();
+  if (b.ifs.empty()) {
+    error(here(), "#endif without #if");
+    return;
+  }
+  IfState ifs = b.ifs.back();
+  if (!ifs.was_skipping)
+    check_eol("endif");
+  b.ifs.pop_back();
+  if (b.ifs.empty() && ifs.mi_macro) {
+    mi_valid_ = true;
+    mi_macro_ = ifs.mi_macro;
+  }
+  mode_.skipping = ifs.was_skipping;
+}
+
+static bool all_digits(std::string_view s) {
+  if (s.empty())
+    return false;
+  for (char c : s)
+    if (c < '0' || c > '9')
+      return false;
+  return true;
+}
+
+static bool parse_line_number(std::string_view s, uint32_t &out) {
+  uint64_t v = 0;
+  for (char c : s) {
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > 0xffffffffull)
+      return false;
+  }
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+// The text of a string literal without its quotes, escapes resolved as in a
+// file name of #line.
+static std::string unquote_file_name(std::string_view lit) {
+  std::string r;
+  for (size_t i = 1; i + 1 < lit.size(); ++i) {
+    if (lit[i] == '\\' && i + 2 < lit.size())
+      ++i;
+    r += lit[i];
+  }
+  return r;
+}
+
+void Engine::do_line() {
+  Buffer &b = *buffers_.back();
+  Token t = directive_token_expanded();
+  if (t.kind != Tok::Number || !all_digits(t.spelling())) {
+    error(here(), quoted(t.spelling()) + " after #line is not a positive integer");
+    return;
+  }
+  uint32_t line = 0;
+  if (!parse_line_number(t.spelling(), line)) {
+    error(here(), "line number out of range");
+    return;
+  }
+  Token f = directive_token_expanded();
+  std::string name = b.presumed;
+  if (f.kind == Tok::String && f.text[0] == '"') {
+    name = unquote_file_name(f.spelling());
+    check_eol("line");
+  } else if (f.kind != Tok::Eof) {
+    error(here(), "invalid filename " + quoted(f.spelling()));
+    return;
+  }
+  b.presumed = name;
+  b.lexer->set_next_line(line);
+  if (out_)
+    out_->file_change(FileChange::Rename, b.presumed, line, b.sysp, 0);
+}
+
+bool Engine::try_line_marker(const Token &number) {
+  std::vector<Token> seen{number};
+  auto give_back = [&]() {
+    for (size_t i = seen.size(); i-- > 1;)
+      lookahead_.push_back(seen[i]);
+    return false;
+  };
+  uint32_t line = 0;
+  if (!all_digits(number.spelling()) || !parse_line_number(number.spelling(), line))
+    return give_back();
+  Buffer &b = *buffers_.back();
+  Token f = directive_token();
+  if (f.kind == Tok::Eof) {
+    b.lexer->set_next_line(line);
+    if (out_)
+      out_->file_change(FileChange::Rename, b.presumed, line, b.sysp, 0);
+    return true;
+  }
+  seen.push_back(f);
+  if (f.kind != Tok::String || f.text[0] != '"')
+    return give_back();
+  int flags[4] = {0, 0, 0, 0};
+  int last = 0;
+  for (;;) {
+    Token n = directive_token();
+    if (n.kind == Tok::Eof)
+      break;
+    seen.push_back(n);
+    if (n.kind != Tok::Number || n.len != 1 || n.text[0] < '1' || n.text[0] > '4' ||
+        n.text[0] - '0' <= last)
+      return give_back();
+    last = n.text[0] - '0';
+    flags[last - 1] = 1;
+  }
+  if (flags[0] && flags[1])
+    return give_back();
+  b.presumed = unquote_file_name(f.spelling());
+  b.sysp = flags[2] ? (flags[3] ? 2 : 1) : 0;
+  b.lexer->set_next_line(line);
+  FileChange reason = flags[0] ? FileChange::Enter : flags[1] ? FileChange::Leave : FileChange::Rename;
+  if (out_)
+    out_->file_change(reason, b.presumed, line, b.sysp, directive_line_);
+  return true;
+}
+
+void Engine::do_diagnostic(bool is_error, const Token &name) {
+  mode_.quiet_literals = true;
+  std::string msg = std::string("#") + (is_error ? "error " : "warning ");
+  bool first = true;
+  for (;;) {
+    Token t = directive_token();
+    if (t.kind == Tok::Eof)
+      break;
+    if (!first && (t.flags & kPrevWhite))
+      msg += ' ';
+    first = false;
+    msg += t.spelling();
+  }
+  mode_.quiet_literals = false;
+  Location loc{last_file_, name.line, name.col};
+  if (is_error)
+    error(loc, msg);
+  else
+    warning(loc, msg);
+}
+
+void Engine::do_pragma(const Token &name) {
+  Buffer &b = *buffers_.back();
+  std::vector<Token> words;
+  std::string text;
+  for (;;) {
+    Token t = directive_token();
+    if (t.kind == Tok::Eof)
+      break;
+    if (!words.empty() && (t.flags & kPrevWhite))
+      text += ' ';
+    text += t.spelling();
+    words.push_back(t);
+  }
+  Location loc{last_file_, name.line, name.col};
+  auto word_is = [&](size_t i, const char *w) {
+    return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
+  };
+  bool in_main = buffers_.size() == 1;
+  if (word_is(0, "once") && words.size() == 1) {
+    if (in_main)
+      warning(loc, "#pragma once in main file");
+    else if (b.file)
+      once_ids_.insert({b.file->dev, b.file->ino});
+    return;
+  }
+  if (word_is(0, "GCC") && word_is(1, "system_header") && words.size() == 2) {
+    if (in_main) {
+      warning(loc, "#pragma system_header ignored outside include file");
+    } else {
+      b.sysp = 1;
+      if (out_)
+        out_->file_change(FileChange::Rename, b.presumed, b.lexer->line() + 1, 1, 0);
+    }
+    return;
+  }
+  if (word_is(0, "GCC") && (word_is(1, "warning") || word_is(1, "error")) && words.size() == 3 &&
+      words[2].kind == Tok::String) {
+    std::string_view s = words[2].spelling();
+    std::string msg(s.substr(1, s.size() - 2));
+    if (word_is(1, "error"))
+      error(loc, msg);
+    else
+      warning(loc, msg);
+    return;
+  }
+  if (out_)
+    out_->pragma_line(directive_line_, text);
+}
+
+} // namespace vpp

@@ -1,0 +1,222 @@
+#ifndef VLINK_PP_ENGINE_H
+#define VLINK_PP_ENGINE_H
+
+// The preprocessor engine: the ISO C preprocessing language in assembler
+// source mode. It reads a main file and the files it includes, expands
+// macros, evaluates conditionals and hands the resulting tokens, with the
+// file and line changes, to an OutputWriter. Errors are printed and counted
+// through Diagnostics; the engine never ends the process.
+
+#include "diagnostics.h"
+#include "lexer.h"
+#include "macro.h"
+#include "output.h"
+#include "source.h"
+#include "symbols.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vpp {
+
+struct SearchDir {
+  std::string name;
+  bool system = false;
+};
+
+struct EngineConfig {
+  std::vector<SearchDir> search; // for both quoted and angled includes, in search order
+  bool collect_deps = false;     // record the user headers read
+  bool unportable_paths = false; // warn about include names that will not port
+  int max_include_depth = 200;
+  size_t max_expansion_tokens = size_t(1) << 22; // per outermost macro invocation
+};
+
+class Engine {
+public:
+  Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags);
+  ~Engine();
+  Engine(const Engine &) = delete;
+  Engine &operator=(const Engine &) = delete;
+
+  // Opens the main file. False (nothing printed) when it cannot be read.
+  bool read_main_file(const std::string &path);
+  // Makes the position the pseudo-file "<command-line>", where command-line
+  // definitions are made.
+  void enter_command_line();
+  void define_builtins();
+  void define(const std::string &text);      // "NAME" (as 1) or "NAME=VALUE"
+  void weak_define(const std::string &text); // the same unless NAME is defined
+  void undefine(const std::string &name);
+  // Queues a file to read before the main file ("-include").
+  void pre_include(const std::string &name);
+  // Back from "<command-line>" to the main file, when nothing is pre-included.
+  void leave_command_line();
+  // Copies the whole expanded text to the output.
+  void run();
+
+  int error_count() const { return diags_.error_count(); }
+  // The main file, then every user header in the order first read.
+  const std::vector<std::string> &dependencies() const { return deps_; }
+
+private:
+  struct IfState {
+    uint32_t line = 0, col = 0;
+    bool was_skipping = false;
+    bool skip_elses = false;
+    bool seen_else = false;
+    uint8_t type = 0; // directive index that opened or last continued it
+    Symbol *mi_macro = nullptr;
+  };
+  struct CachedFile {
+    std::shared_ptr<SourceText> text;
+    Symbol *guard = nullptr; // include-guard macro, once known
+    uint64_t dev = 0, ino = 0; // identity, for #pragma once
+  };
+  struct Buffer {
+    std::shared_ptr<SourceText> text;
+    std::unique_ptr<Lexer> lexer;
+    std::string path;     // as opened
+    std::string presumed; // as shown in markers and __FILE__
+    std::string dir;      // where quoted includes look first
+    CachedFile *file = nullptr;
+    int sysp = 0;
+    int search_index = -1; // index in the search list it was found at
+    bool pseudo = false;   // command-line text, not a file
+    bool return_at_eof = false;
+    std::vector<IfState> ifs;
+  };
+  struct Context {
+    Symbol *macro = nullptr; // disabled while this context is live
+    const Token *cur = nullptr;
+    const Token *end = nullptr;
+    std::vector<Token> own;
+    uint32_t exp_line = 0;
+  };
+
+  // Token supply (expand.cpp).
+  Token get_token();
+  Token lex_base();
+  Token lex_file();
+  void backup(const Token &t, bool from_context);
+  bool enter_macro(const Token &name);
+  bool collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument> &args);
+  bool collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &args);
+  void replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
+                    uint32_t exp_line);
+  void expand_arg(MacroArgument &arg, uint32_t exp_line);
+  Token stringify(const MacroArgument &arg);
+  bool paste(Token &lhs, const Token &rhs);
+  void paste_all(Token lhs);
+  Token builtin_token(Builtin b, const Token &name);
+  void push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line);
+  void push_direct_context(Symbol *macro, const std::vector<Token> &tokens, uint32_t exp_line);
+  uint32_t top_exp_line() const;
+  void pop_context();
+  uint32_t current_exp_line(const Token &t) const;
+  std::vector<Token> take_vector();
+  void give_vector(std::vector<Token> &&v);
+
+  // Directives (directives.cpp).
+  bool handle_directive(const Token &hash);
+  Token directive_token();      // raw, no expansion
+  Token directive_token_expanded(); // macro-expanded, padding dropped
+  void skip_rest_of_line();
+  void check_eol(const char *directive);
+  Symbol *lex_macro_name(const char *directive, bool is_define);
+  void do_define();
+  void do_undef();
+  void do_include(int kind);
+  void do_if(int kind);
+  void do_elif();
+  void do_else();
+  void do_endif();
+  void do_line();
+  bool try_line_marker(const Token &number);
+  void do_diagnostic(bool is_error, const Token &name);
+  void do_pragma(const Token &name);
+  bool parse_define_body(Macro &m, const Token &first);
+  void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
+  void push_if(bool skip, uint8_t type, Symbol *mi_macro);
+  void run_command_line_directive(int kind, const std::string &text);
+
+  // #if expressions (expr.cpp).
+  bool eval_condition(Symbol **guard);
+
+  // Files (include.cpp).
+  bool push_file(const std::string &path, const std::string &dir, int sysp, int search_index,
+                 uint32_t include_line, bool is_main, bool return_at_eof);
+  void pop_buffer();
+  bool find_include(const std::string &name, bool angled, int start_index,
+                    const std::string &includer_dir, std::string &path, int &found_index,
+                    int &sysp, bool &saw_directory);
+  CachedFile *load_file(const std::string &path, int &error);
+  void check_unportable(const std::string &written, const std::string &found_path,
+                        const Location &loc);
+  void start_next_pre_include();
+
+  Location here() const;
+  void error(const Location &loc, const std::string &msg);
+  void warning(const Location &loc, const std::string &msg);
+  void fatal(const Location &loc, const std::string &msg);
+
+  EngineConfig config_;
+  OutputWriter *out_;
+  Diagnostics &diags_;
+  TextArena arena_;
+  SymbolTable symbols_;
+  LexMode mode_;
+  std::deque<Macro> macro_store_;
+  std::vector<std::unique_ptr<Buffer>> buffers_;
+  std::vector<Context> contexts_;
+  std::vector<std::vector<Token>> vector_pool_;
+  std::deque<std::vector<MacroArgument>> arg_pool_; // one level per nested invocation
+  size_t arg_depth_ = 0;
+  std::vector<Token> lookahead_;
+  std::map<std::string, CachedFile> files_;
+  std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
+  std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
+  std::vector<std::string> deps_;
+  std::set<std::string> dep_seen_;
+  std::vector<std::string> pre_includes_;
+  std::vector<std::shared_ptr<SourceText>> command_line_texts_;
+  size_t next_pre_include_ = 0;
+  std::string main_path_;
+  std::string base_file_;
+  std::string command_line_name_ = "<command-line>";
+  Token last_token_;
+  const std::string *last_file_ = nullptr;
+
+  int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
+  int prevent_expansion_ = 0;
+  bool fatal_ = false;
+  bool mi_valid_ = false;
+  Symbol *mi_macro_ = nullptr;
+  Symbol *mi_ind_macro_ = nullptr;
+  uint32_t counter_ = 0;
+  size_t expansion_tokens_ = 0;
+  Symbol *top_macro_ = nullptr;
+  int nesting_ = 0;
+  uint32_t directive_line_ = 0;
+  uint32_t directive_col_ = 0;
+  Buffer *directive_buffer_ = nullptr; // the file the directive line is in
+  std::string date_, time_;
+  bool time_known_ = false;
+  bool command_line_mode_ = false;
+
+  Symbol *sym_defined_;
+  Symbol *sym_va_args_;
+  Symbol *sym_pragma_once_;
+
+  friend class ExprParser;
+};
+
+} // namespace vpp
+
+#endif

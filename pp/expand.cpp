@@ -1,0 +1,526 @@
+// Macro expansion: the stack of expansion contexts over the file's tokens,
+// argument collection, substitution with "#" and "##", and the padding
+// tokens that tell the output writer where blanks belong.
+
+#include "check.h"
+#include "engine.h"
+
+#include <cstring>
+
+namespace vpp {
+
+namespace {
+
+Token padding_from(const Token &source) {
+  Token p;
+  p.kind = Tok::Padding;
+  p.flags = kPadSource | (source.flags & kPrevWhite);
+  p.line = source.line;
+  p.col = source.col;
+  return p;
+}
+
+Token avoid_paste() {
+  Token p;
+  p.kind = Tok::Padding;
+  return p;
+}
+
+constexpr int kMaxArgNesting = 500;
+
+} // namespace
+
+std::vector<Token> Engine::take_vector() {
+  if (vector_pool_.empty())
+    return {};
+  std::vector<Token> v = std::move(vector_pool_.back());
+  vector_pool_.pop_back();
+  v.clear();
+  return v;
+}
+
+void Engine::give_vector(std::vector<Token> &&v) {
+  if (v.capacity() && vector_pool_.size() < 256)
+    vector_pool_.push_back(std::move(v));
+}
+
+uint32_t Engine::top_exp_line() const {
+  return contexts_.empty() ? last_token_.line : contexts_.back().exp_line;
+}
+
+void Engine::push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line) {
+  contexts_.emplace_back();
+  Context &c = contexts_.back();
+  c.macro = macro;
+  c.own = std::move(tokens);
+  c.cur = c.own.data();
+  c.end = c.own.data() + c.own.size();
+  c.exp_line = exp_line;
+  if (macro)
+    macro->disabled = true;
+}
+
+void Engine::push_direct_context(Symbol *macro, const std::vector<Token> &tokens,
+                                 uint32_t exp_line) {
+  contexts_.emplace_back();
+  Context &c = contexts_.back();
+  c.macro = macro;
+  c.cur = tokens.data();
+  c.end = tokens.data() + tokens.size();
+  c.exp_line = exp_line;
+  if (macro)
+    macro->disabled = true;
+}
+
+void Engine::pop_context() {
+  Context &c = contexts_.back();
+  if (c.macro)
+    c.macro->disabled = false;
+  give_vector(std::move(c.own));
+  contexts_.pop_back();
+}
+
+void Engine::backup(const Token &t, bool from_context) {
+  if (from_context) {
+    PP_CHECK(!contexts_.empty());
+    --contexts_.back().cur;
+  } else {
+    lookahead_.push_back(t);
+  }
+}
+
+// The line __LINE__ means for token t: its own line when it comes from a
+// source line, else the line of the outermost macro invocation.
+uint32_t Engine::current_exp_line(const Token &t) const {
+  if (!(t.flags & kFromMacro) || contexts_.empty())
+    return t.line;
+  return contexts_.back().exp_line;
+}
+
+Token Engine::get_token() {
+  for (;;) {
+    if (fatal_) {
+      Token eof;
+      eof.kind = Tok::Eof;
+      return eof;
+    }
+    Token t;
+    if (contexts_.empty()) {
+      t = lex_base();
+    } else {
+      Context &c = contexts_.back();
+      if (c.cur != c.end) {
+        t = *c.cur++;
+        if (++expansion_tokens_ > config_.max_expansion_tokens) {
+          fatal(here(), "expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
+                            "\" produces more than " +
+                            std::to_string(config_.max_expansion_tokens) + " tokens");
+          continue;
+        }
+        if (t.flags & kPasteLeft) {
+          paste_all(t);
+          if (mode_.in_directive)
+            continue;
+          return padding_from(t);
+        }
+      } else {
+        pop_context();
+        if (mode_.in_directive)
+          continue;
+        return avoid_paste();
+      }
+    }
+    if (t.kind != Tok::Name || (t.flags & kNoExpand))
+      return t;
+    Symbol *sym = t.sym;
+    if (!sym->macro)
+      return t;
+    if (sym->disabled) {
+      t.flags |= kNoExpand;
+      return t;
+    }
+    if (prevent_expansion_)
+      return t;
+    if (enter_macro(t)) {
+      if (mode_.in_directive)
+        continue;
+      return padding_from(t);
+    }
+    return t;
+  }
+}
+
+bool Engine::enter_macro(const Token &name) {
+  Symbol *sym = name.sym;
+  Macro *m = sym->macro;
+  bool outermost = contexts_.empty();
+  if (outermost) {
+    expansion_tokens_ = 0;
+    top_macro_ = sym;
+  }
+  uint32_t exp_line = current_exp_line(name);
+  if (m->builtin != Builtin::None) {
+    std::vector<Token> v = take_vector();
+    v.push_back(builtin_token(m->builtin, name));
+    push_context(nullptr, std::move(v), exp_line);
+    return true;
+  }
+  if (!m->funlike) {
+    push_direct_context(sym, m->body, exp_line);
+    return true;
+  }
+  if (arg_depth_ >= static_cast<size_t>(kMaxArgNesting)) {
+    fatal(here(), "macro invocations nested too deeply");
+    return false;
+  }
+  if (arg_pool_.size() <= arg_depth_)
+    arg_pool_.emplace_back();
+  size_t level = arg_depth_++;
+  std::vector<MacroArgument> &args = arg_pool_[level];
+  ++prevent_expansion_;
+  parsing_args_ = 1;
+  bool ok = collect_invocation(sym, m, args);
+  parsing_args_ = 0;
+  mode_.args_newline_white = false;
+  --prevent_expansion_;
+  if (ok) {
+    if (m->params.empty()) {
+      push_direct_context(sym, m->body, exp_line);
+    } else {
+      std::vector<Token> out = take_vector();
+      replace_args(m, args, out, exp_line);
+      push_context(sym, std::move(out), exp_line);
+    }
+  }
+  --arg_depth_;
+  return ok;
+}
+
+// Looks for the "(" of an invocation; collects the arguments when found.
+bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
+  Token t;
+  bool have_padding = false;
+  Token padding;
+  for (;;) {
+    t = get_token();
+    if (t.kind != Tok::Padding)
+      break;
+    if (!have_padding || !(padding.flags & kPadSource) ||
+        (!(padding.flags & kPrevWhite) && !(t.flags & kPadSource))) {
+      padding = t;
+      have_padding = true;
+    }
+  }
+  if (t.kind == Tok::OpenParen) {
+    parsing_args_ = 2;
+    mode_.args_newline_white = true;
+    return collect_args(sym, m, args);
+  }
+  // Not an invocation: the token is read again later. The end of a file or
+  // of a directive line is not pushed back (it is read again anyway).
+  if (t.kind != Tok::Eof || (t.flags & kFromMacro)) {
+    // While looking for "(" nothing expands, so a token from an expansion
+    // came from the innermost context, and a token from the file means no
+    // context is left.
+    backup(t, !contexts_.empty());
+    if (have_padding) {
+      std::vector<Token> v = take_vector();
+      v.push_back(padding);
+      push_context(nullptr, std::move(v), top_exp_line());
+    }
+  }
+  return false;
+}
+
+
+static void drop_trailing_padding(std::vector<Token> &v) {
+  while (!v.empty() && v.back().kind == Tok::Padding)
+    v.pop_back();
+}
+
+bool Engine::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
+  size_t nparams = m->params.size();
+  size_t argc = 0;
+  auto start_arg = [&]() {
+    if (args.size() <= argc)
+      args.emplace_back();
+    MacroArgument &a = args[argc];
+    a.raw.clear();
+    a.expanded.clear();
+    a.present = true;
+    a.has_expanded = false;
+    a.has_stringified = false;
+    return &a;
+  };
+  MacroArgument *cur = start_arg();
+  int depth = 0;
+  Token t;
+  for (;;) {
+    t = get_token();
+    if (t.kind == Tok::Padding) {
+      if (cur->raw.empty())
+        continue;
+    } else if (t.kind == Tok::OpenParen) {
+      ++depth;
+    } else if (t.kind == Tok::CloseParen) {
+      if (depth-- == 0)
+        break;
+    } else if (t.kind == Tok::Comma) {
+      if (depth == 0 && !(m->variadic && argc + 1 == nparams)) {
+        drop_trailing_padding(cur->raw);
+        ++argc;
+        cur = start_arg();
+        continue;
+      }
+    } else if (t.kind == Tok::Eof) {
+      break;
+    }
+    cur->raw.push_back(t);
+  }
+  drop_trailing_padding(cur->raw);
+  ++argc;
+  if (t.kind == Tok::Eof) {
+    // The end of an argument's pre-expansion must still be seen by its reader.
+    if (t.flags & kFromMacro)
+      backup(t, true);
+    error(here(), "unterminated argument list invoking macro \"" + std::string(sym->name) + "\"");
+    return false;
+  }
+  if (argc == 1 && nparams == 0 && args[0].raw.empty())
+    argc = 0;
+  if (argc < nparams) {
+    if (!(argc + 1 == nparams && m->variadic)) {
+      error(here(), "macro \"" + std::string(sym->name) + "\" requires " +
+                        std::to_string(nparams) + " arguments, but only " +
+                        std::to_string(argc) + " given");
+      return false;
+    }
+  } else if (argc > nparams) {
+    error(here(), "macro \"" + std::string(sym->name) + "\" passed " + std::to_string(argc) +
+                      " arguments, but takes just " + std::to_string(nparams));
+    return false;
+  }
+  // A variadic argument left out (or the only, empty, argument of a macro
+  // whose one parameter is variadic) lets ", ## __VA_ARGS__" drop the comma.
+  bool va_omitted = m->variadic && (argc < nparams || (argc == 1 && args[0].raw.empty()));
+  while (argc < nparams) {
+    start_arg();
+    ++argc;
+  }
+  Token eof;
+  eof.kind = Tok::Eof;
+  eof.flags = kFromMacro;
+  for (size_t i = 0; i < nparams; ++i)
+    args[i].raw.push_back(eof);
+  if (va_omitted)
+    args[nparams - 1].present = false;
+  return true;
+}
+
+
+void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
+  arg.has_expanded = true;
+  arg.expanded.clear();
+  if (arg.raw.empty())
+    return;
+  push_direct_context(nullptr, arg.raw, exp_line);
+  for (;;) {
+    Token t = get_token();
+    if (t.kind == Tok::Eof)
+      break;
+    arg.expanded.push_back(t);
+  }
+  // The sentinel has been read: its context is done.
+  if (!fatal_)
+    pop_context();
+}
+
+Token Engine::stringify(const MacroArgument &arg) {
+  std::string s = "\"";
+  enum { None, White, NotWhite } source = None;
+  int backslashes = 0;
+  size_t n = arg.count();
+  for (size_t i = 0; i < n; ++i) {
+    const Token &t = arg.raw[i];
+    if (t.kind == Tok::Padding) {
+      if (source == None || (source == NotWhite && !(t.flags & kPadSource)))
+        source = !(t.flags & kPadSource) ? None : (t.flags & kPrevWhite) ? White : NotWhite;
+      continue;
+    }
+    if (s.size() > 1) {
+      bool white = source == None ? (t.flags & kPrevWhite) != 0 : source == White;
+      if (white)
+        s += ' ';
+    }
+    source = None;
+    if (t.kind == Tok::String) {
+      for (char c : t.spelling()) {
+        if (c == '\\' || c == '"')
+          s += '\\';
+        s += c;
+      }
+    } else {
+      s += t.spelling();
+    }
+    if (t.kind == Tok::Other && t.len && t.text[0] == '\\')
+      ++backslashes;
+    else
+      backslashes = 0;
+  }
+  if (backslashes & 1) {
+    warning(here(), "invalid string literal, ignoring final '\\'");
+    s.pop_back();
+  }
+  s += '"';
+  Token r;
+  r.kind = Tok::String;
+  r.text = arena_.save(s);
+  r.len = static_cast<uint32_t>(s.size());
+  r.flags = kFromMacro;
+  return r;
+}
+
+void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
+                          uint32_t exp_line) {
+  const std::vector<Token> &body = m->body;
+  size_t nparams = m->params.size();
+  // Index in `out` of the token whose "##" flag follows the current
+  // parameter's own, or none.
+  for (size_t si = 0; si < body.size(); ++si) {
+    const Token &src = body[si];
+    if (src.kind != Tok::MacroArg) {
+      out.push_back(src);
+      continue;
+    }
+    MacroArgument &arg = args[src.arg];
+    bool after_paste = si > 0 && (body[si - 1].flags & kPasteLeft);
+    const Token *from;
+    size_t count;
+    long paste_flag = -1;
+    if (src.flags & kStringify) {
+      if (!arg.has_stringified) {
+        arg.stringified = stringify(arg);
+        arg.has_stringified = true;
+      }
+      from = &arg.stringified;
+      count = 1;
+    } else if (src.flags & kPasteLeft) {
+      from = arg.raw.data();
+      count = arg.count();
+    } else if (after_paste) {
+      from = arg.raw.data();
+      count = arg.count();
+      if (!out.empty()) {
+        Token &last = out.back();
+        if (last.kind == Tok::Comma && m->variadic && src.arg == nparams - 1) {
+          // GNU comma swallowing in ", ## __VA_ARGS__".
+          if (!arg.present)
+            out.pop_back();
+          else
+            paste_flag = static_cast<long>(out.size() - 1);
+        } else if (count == 0) {
+          paste_flag = static_cast<long>(out.size() - 1);
+        }
+      }
+    } else {
+      if (!arg.has_expanded)
+        expand_arg(arg, exp_line);
+      from = arg.expanded.data();
+      count = arg.expanded.size();
+    }
+    if (fatal_)
+      return;
+    // Padding on the left of an argument, unless it is the right side of "##".
+    if (si > 0 && !after_paste)
+      out.push_back(padding_from(src));
+    if (count) {
+      expansion_tokens_ += count;
+      out.insert(out.end(), from, from + count);
+      if (src.flags & kPasteLeft)
+        paste_flag = static_cast<long>(out.size() - 1);
+    }
+    // Avoid a paste on the right, even when the argument is empty.
+    if (!(src.flags & kPasteLeft))
+      out.push_back(avoid_paste());
+    if (paste_flag >= 0) {
+      Token &t = out[static_cast<size_t>(paste_flag)];
+      t.flags = static_cast<uint8_t>((t.flags & ~kPasteLeft) | (src.flags & kPasteLeft));
+    }
+  }
+}
+
+// Pastes lhs and rhs into one token; false (lhs unchanged but for its "##"
+// flag) when the spellings do not form a single token.
+bool Engine::paste(Token &lhs, const Token &rhs) {
+  uint8_t keep = static_cast<uint8_t>((lhs.flags & kPrevWhite) | kFromMacro);
+  std::string_view r = rhs.kind == Tok::Padding ? std::string_view() : rhs.spelling();
+  std::string_view l = lhs.kind == Tok::Padding ? std::string_view() : lhs.spelling();
+  // Fast paths: identifiers and numbers only grow.
+  if (lhs.kind == Tok::Name && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
+    std::string joined;
+    joined.reserve(l.size() + r.size());
+    joined.append(l).append(r);
+    Symbol *sym = symbols_.intern(joined);
+    lhs.kind = Tok::Name;
+    lhs.sym = sym;
+    lhs.text = sym->name.data();
+    lhs.len = static_cast<uint32_t>(sym->name.size());
+    lhs.flags = keep;
+    return true;
+  }
+  if (lhs.kind == Tok::Number && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
+    std::string joined;
+    joined.append(l).append(r);
+    lhs.text = arena_.save(joined);
+    lhs.len = static_cast<uint32_t>(joined.size());
+    lhs.flags = keep;
+    return true;
+  }
+  std::string buf;
+  buf.append(l);
+  if (lhs.kind == Tok::Div && rhs.kind != Tok::Eq)
+    buf += ' ';
+  buf.append(r);
+  SourceText text = prepare_source(buf);
+  LexMode mode;
+  mode.in_directive = true;
+  mode.quiet_literals = true;
+  Lexer lexer(text, last_file_, mode, symbols_, diags_);
+  Token t = lexer.lex();
+  Token after = lexer.lex();
+  if (t.kind == Tok::Eof || after.kind != Tok::Eof) {
+    lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
+    return false;
+  }
+  if (t.kind != Tok::Name)
+    t.text = arena_.save(t.spelling());
+  t.flags = keep;
+  t.line = lhs.line;
+  t.col = lhs.col;
+  lhs = t;
+  return true;
+}
+
+void Engine::paste_all(Token lhs) {
+  Context &c = contexts_.back();
+  Token rhs;
+  do {
+    if (c.cur == c.end)
+      break;
+    rhs = *c.cur++;
+    if (rhs.kind == Tok::Padding) {
+      if (!(rhs.flags & kPadSource))
+        continue;
+    }
+    if (!paste(lhs, rhs)) {
+      --c.cur;
+      break;
+    }
+  } while (rhs.flags & kPasteLeft);
+  lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
+  std::vector<Token> v = take_vector();
+  v.push_back(lhs);
+  push_context(nullptr, std::move(v), top_exp_line());
+}
+
+} // namespace vpp

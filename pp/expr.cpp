@@ -1,0 +1,539 @@
+// Integer constant expressions of #if and #elif: intmax_t and uintmax_t
+// arithmetic with the usual conversions, "defined", short-circuit
+// evaluation (no errors from operands that are not evaluated) and "?:".
+
+#include "engine.h"
+
+#include <cstring>
+#include <limits>
+
+namespace vpp {
+
+namespace {
+
+struct Value {
+  uint64_t v = 0;
+  bool is_unsigned = false;
+  int64_t s() const { return static_cast<int64_t>(v); }
+  bool negative() const { return !is_unsigned && s() < 0; }
+};
+
+constexpr int kMaxDepth = 2000;
+
+} // namespace
+
+class ExprParser {
+public:
+  ExprParser(Engine &e, std::vector<Token> &toks, const std::string &directive)
+      : e_(e), toks_(toks), directive_(directive) {}
+
+  bool parse(bool &result) {
+    if (toks_.empty()) {
+      fail("#" + directive_ + " with no expression");
+      return false;
+    }
+    Value v;
+    if (!comma(v, true))
+      return false;
+    if (pos_ < toks_.size()) {
+      const Token &t = toks_[pos_];
+      if (t.kind == Tok::CloseParen)
+        fail("missing '(' in expression");
+      else if (t.kind == Tok::Colon)
+        fail("':' without preceding '?'");
+      else
+        fail("missing binary operator before token \"" + std::string(t.spelling()) + "\"");
+      return false;
+    }
+    result = v.v != 0;
+    return true;
+  }
+
+private:
+  void fail(const std::string &msg) {
+    if (!failed_)
+      e_.error(where(), msg);
+    failed_ = true;
+  }
+  void warn(const std::string &msg, bool eval) {
+    if (eval && !failed_)
+      e_.warning(where(), msg);
+  }
+  Location where() const {
+    return Location{e_.last_file_, e_.directive_line_, e_.directive_col_};
+  }
+  const Token *peek() const { return pos_ < toks_.size() ? &toks_[pos_] : nullptr; }
+  bool at(Tok k) const { return pos_ < toks_.size() && toks_[pos_].kind == k; }
+
+  bool no_right_operand(const Token &op) {
+    fail("operator '" + std::string(op.spelling()) + "' has no right operand");
+    return false;
+  }
+
+  bool comma(Value &v, bool eval) {
+    if (!conditional(v, eval))
+      return false;
+    while (at(Tok::Comma)) {
+      const Token &op = toks_[pos_++];
+      if (!peek())
+        return no_right_operand(op);
+      if (!conditional(v, eval))
+        return false;
+    }
+    return true;
+  }
+
+  bool conditional(Value &v, bool eval) {
+    if (++depth_ > kMaxDepth) {
+      fail("#" + directive_ + " expression nested too deeply");
+      return false;
+    }
+    bool ok = conditional_inner(v, eval);
+    --depth_;
+    return ok;
+  }
+
+  bool conditional_inner(Value &v, bool eval) {
+    if (!binary(v, 0, eval))
+      return false;
+    if (!at(Tok::Query))
+      return true;
+    const Token &q = toks_[pos_++];
+    if (!peek())
+      return no_right_operand(q);
+    bool cond = v.v != 0;
+    Value a, b;
+    if (!comma(a, eval && cond))
+      return false;
+    if (!at(Tok::Colon)) {
+      fail("'?' without following ':'");
+      return false;
+    }
+    const Token &c = toks_[pos_++];
+    if (!peek())
+      return no_right_operand(c);
+    if (!conditional(b, eval && !cond))
+      return false;
+    v = cond ? a : b;
+    v.is_unsigned = a.is_unsigned || b.is_unsigned;
+    return true;
+  }
+
+  static int precedence(Tok k) {
+    switch (k) {
+    case Tok::OrOr: return 1;
+    case Tok::AndAnd: return 2;
+    case Tok::Or: return 3;
+    case Tok::Xor: return 4;
+    case Tok::And: return 5;
+    case Tok::EqEq:
+    case Tok::NotEq: return 6;
+    case Tok::Less:
+    case Tok::Greater:
+    case Tok::LessEq:
+    case Tok::GreaterEq: return 7;
+    case Tok::LShift:
+    case Tok::RShift: return 8;
+    case Tok::Plus:
+    case Tok::Minus: return 9;
+    case Tok::Mult:
+    case Tok::Div:
+    case Tok::Mod: return 10;
+    default: return -1;
+    }
+  }
+
+  bool binary(Value &lhs, int min_prec, bool eval) {
+    if (!unary(lhs, eval))
+      return false;
+    for (;;) {
+      const Token *op = peek();
+      int prec = op ? precedence(op->kind) : -1;
+      if (prec < min_prec || prec < 0)
+        return true;
+      ++pos_;
+      if (!peek())
+        return no_right_operand(*op);
+      bool rhs_eval = eval;
+      if (op->kind == Tok::AndAnd)
+        rhs_eval = eval && lhs.v != 0;
+      else if (op->kind == Tok::OrOr)
+        rhs_eval = eval && lhs.v == 0;
+      Value rhs;
+      if (!binary(rhs, prec + 1, rhs_eval))
+        return false;
+      if (!apply(*op, lhs, rhs, eval))
+        return false;
+    }
+  }
+
+  void check_promotion(const Token &op, const Value &l, const Value &r, bool eval) {
+    if (l.is_unsigned == r.is_unsigned)
+      return;
+    if (r.is_unsigned && l.negative())
+      warn("the left operand of \"" + std::string(op.spelling()) +
+               "\" changes sign when promoted", eval);
+    else if (l.is_unsigned && r.negative())
+      warn("the right operand of \"" + std::string(op.spelling()) +
+               "\" changes sign when promoted", eval);
+  }
+
+  bool apply(const Token &op, Value &l, Value r, bool eval) {
+    Tok k = op.kind;
+    if (k == Tok::AndAnd || k == Tok::OrOr) {
+      bool res = k == Tok::AndAnd ? (l.v && r.v) : (l.v || r.v);
+      l.v = res;
+      l.is_unsigned = false;
+      return true;
+    }
+    if (k == Tok::LShift || k == Tok::RShift) {
+      shift(l, r, k == Tok::LShift, eval);
+      return true;
+    }
+    check_promotion(op, l, r, eval);
+    bool uns = l.is_unsigned || r.is_unsigned;
+    switch (k) {
+    case Tok::EqEq: l.v = l.v == r.v; l.is_unsigned = false; return true;
+    case Tok::NotEq: l.v = l.v != r.v; l.is_unsigned = false; return true;
+    case Tok::Less:
+    case Tok::Greater:
+    case Tok::LessEq:
+    case Tok::GreaterEq: {
+      bool lt = uns ? l.v < r.v : l.s() < r.s();
+      bool gt = uns ? l.v > r.v : l.s() > r.s();
+      bool res = k == Tok::Less ? lt : k == Tok::Greater ? gt : k == Tok::LessEq ? !gt : !lt;
+      l.v = res;
+      l.is_unsigned = false;
+      return true;
+    }
+    case Tok::And: l.v &= r.v; break;
+    case Tok::Or: l.v |= r.v; break;
+    case Tok::Xor: l.v ^= r.v; break;
+    case Tok::Plus: {
+      uint64_t res = l.v + r.v;
+      if (!uns && ((l.s() >= 0) == (r.s() >= 0)) && ((static_cast<int64_t>(res) >= 0) != (l.s() >= 0)))
+        warn("integer overflow in preprocessor expression", eval);
+      l.v = res;
+      break;
+    }
+    case Tok::Minus: {
+      uint64_t res = l.v - r.v;
+      if (!uns && ((l.s() >= 0) != (r.s() >= 0)) && ((static_cast<int64_t>(res) >= 0) != (l.s() >= 0)))
+        warn("integer overflow in preprocessor expression", eval);
+      l.v = res;
+      break;
+    }
+    case Tok::Mult: {
+      if (uns) {
+        l.v *= r.v;
+      } else {
+        int64_t res;
+        if (__builtin_mul_overflow(l.s(), r.s(), &res))
+          warn("integer overflow in preprocessor expression", eval);
+        l.v = l.v * r.v;
+      }
+      break;
+    }
+    case Tok::Div:
+    case Tok::Mod: {
+      if (r.v == 0) {
+        if (eval) {
+          fail("division by zero in #" + directive_);
+          return false;
+        }
+        l.v = 0;
+        break;
+      }
+      if (uns) {
+        l.v = k == Tok::Div ? l.v / r.v : l.v % r.v;
+      } else if (l.s() == std::numeric_limits<int64_t>::min() && r.s() == -1) {
+        if (k == Tok::Div)
+          warn("integer overflow in preprocessor expression", eval);
+        else
+          l.v = 0;
+      } else {
+        l.v = static_cast<uint64_t>(k == Tok::Div ? l.s() / r.s() : l.s() % r.s());
+      }
+      break;
+    }
+    default: break;
+    }
+    l.is_unsigned = uns;
+    return true;
+  }
+
+  void shift(Value &l, Value r, bool left, bool eval) {
+    // A negative count shifts the other way.
+    uint64_t n = r.v;
+    if (!r.is_unsigned && r.s() < 0) {
+      left = !left;
+      n = static_cast<uint64_t>(-(r.s() + 1)) + 1;
+    }
+    if (left) {
+      if (n >= 64) {
+        if (!l.is_unsigned && l.v != 0)
+          warn("integer overflow in preprocessor expression", eval);
+        l.v = 0;
+        return;
+      }
+      uint64_t res = l.v << n;
+      if (!l.is_unsigned && (static_cast<int64_t>(res) >> n) != l.s())
+        warn("integer overflow in preprocessor expression", eval);
+      l.v = res;
+    } else {
+      if (n >= 64) {
+        l.v = l.negative() ? ~uint64_t(0) : 0;
+        return;
+      }
+      l.v = l.is_unsigned ? l.v >> n : static_cast<uint64_t>(l.s() >> n);
+    }
+  }
+
+  bool unary(Value &v, bool eval) {
+    const Token *t = peek();
+    if (!t) {
+      fail("#" + directive_ + " with no expression");
+      return false;
+    }
+    switch (t->kind) {
+    case Tok::Plus:
+    case Tok::Minus:
+    case Tok::Not:
+    case Tok::Compl: {
+      ++pos_;
+      if (!peek())
+        return no_right_operand(*t);
+      if (++depth_ > kMaxDepth) {
+        fail("#" + directive_ + " expression nested too deeply");
+        return false;
+      }
+      bool ok = unary(v, eval);
+      --depth_;
+      if (!ok)
+        return false;
+      if (t->kind == Tok::Minus) {
+        if (!v.is_unsigned && v.s() == std::numeric_limits<int64_t>::min())
+          warn("integer overflow in preprocessor expression", eval);
+        v.v = 0 - v.v;
+      } else if (t->kind == Tok::Not) {
+        v.v = v.v == 0;
+        v.is_unsigned = false;
+      } else if (t->kind == Tok::Compl) {
+        v.v = ~v.v;
+      }
+      return true;
+    }
+    case Tok::OpenParen: {
+      ++pos_;
+      if (at(Tok::CloseParen)) {
+        fail("missing expression between '(' and ')'");
+        return false;
+      }
+      if (!comma(v, eval))
+        return false;
+      if (!at(Tok::CloseParen)) {
+        fail("missing ')' in expression");
+        return false;
+      }
+      ++pos_;
+      return true;
+    }
+    case Tok::Number:
+      ++pos_;
+      return number(*t, v);
+    case Tok::Name:
+      ++pos_;
+      v = Value{};
+      return true;
+    default:
+      break;
+    }
+    if (precedence(t->kind) > 0 || t->kind == Tok::Query || t->kind == Tok::Colon ||
+        t->kind == Tok::Comma) {
+      fail("operator '" + std::string(t->spelling()) + "' has no left operand");
+      return false;
+    }
+    if (t->kind == Tok::CloseParen) {
+      fail("missing expression between '(' and ')'");
+      return false;
+    }
+    fail("token \"" + std::string(t->spelling()) + "\" is not valid in preprocessor expressions");
+    return false;
+  }
+
+  bool number(const Token &t, Value &v) {
+    std::string_view s = t.spelling();
+    size_t i = 0;
+    int base = 10;
+    if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+      base = 16;
+      i = 2;
+    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'b' || s[1] == 'B')) {
+      base = 2;
+      i = 2;
+    } else if (s[0] == '0') {
+      base = 8;
+    }
+    size_t digits_start = i;
+    // Floating constants have a point or an exponent.
+    bool is_float = false;
+    for (size_t j = 0; j < s.size(); ++j) {
+      char c = s[j];
+      if (c == '.' || ((c == '+' || c == '-') && j > 0))
+        is_float = true;
+    }
+    if (base != 16 && base != 2) {
+      size_t j = 0;
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+        ++j;
+      if (j < s.size() && (s[j] == 'e' || s[j] == 'E'))
+        is_float = true;
+    }
+    if (is_float) {
+      fail("floating constant in preprocessor expression");
+      return false;
+    }
+    uint64_t val = 0;
+    bool overflow = false;
+    for (; i < s.size(); ++i) {
+      char c = s[i];
+      int d;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        break;
+      if (d >= base) {
+        if (base == 8 && d < 10) {
+          fail(std::string("invalid digit \"") + c + "\" in octal constant");
+          return false;
+        }
+        if (base == 2 && d < 10) {
+          fail(std::string("invalid digit \"") + c + "\" in binary constant");
+          return false;
+        }
+        break;
+      }
+      unsigned __int128 wide = static_cast<unsigned __int128>(val) * base + d;
+      if (wide > std::numeric_limits<uint64_t>::max())
+        overflow = true;
+      val = static_cast<uint64_t>(wide);
+    }
+    if ((base == 16 || base == 2) && i == digits_start) {
+      fail("invalid suffix \"" + std::string(s.substr(1)) + "\" on integer constant");
+      return false;
+    }
+    std::string_view suffix = s.substr(i);
+    bool u = false;
+    int l = 0;
+    bool suffix_ok = true;
+    for (size_t j = 0; j < suffix.size() && suffix_ok; ++j) {
+      char c = suffix[j];
+      if ((c == 'u' || c == 'U') && !u) {
+        u = true;
+      } else if ((c == 'l' || c == 'L') && l == 0) {
+        l = 1;
+        if (j + 1 < suffix.size() && suffix[j + 1] == c) {
+          l = 2;
+          ++j;
+        }
+      } else {
+        suffix_ok = false;
+      }
+    }
+    if (!suffix_ok) {
+      fail("invalid suffix \"" + std::string(suffix) + "\" on integer constant");
+      return false;
+    }
+    v.v = val;
+    v.is_unsigned = u;
+    if (overflow) {
+      warn("integer constant is too large for its type", true);
+      v.is_unsigned = true;
+    } else if (!u && val > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      if (base == 10)
+        warn("integer constant is so large that it is unsigned", true);
+      v.is_unsigned = true;
+    }
+    return true;
+  }
+
+  Engine &e_;
+  std::vector<Token> &toks_;
+  std::string directive_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+  bool failed_ = false;
+};
+
+bool Engine::eval_condition(Symbol **guard) {
+  std::vector<Token> toks = take_vector();
+  // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
+  enum { Start, Not, Defined, Paren, Name, Close, Invalid } guard_state = Start;
+  Symbol *guard_sym = nullptr;
+  bool ok = true;
+  std::string directive = buffers_.back()->ifs.empty() || guard ? "if" : "elif";
+  if (guard)
+    directive = "if";
+  else
+    directive = "elif";
+  for (;;) {
+    Token t = directive_token_expanded();
+    if (t.kind == Tok::Eof)
+      break;
+    bool from_file = !(t.flags & kFromMacro);
+    if (t.kind == Tok::Name && t.sym == sym_defined_) {
+      ++prevent_expansion_;
+      Token n = directive_token_expanded();
+      bool paren = n.kind == Tok::OpenParen;
+      if (paren)
+        n = directive_token_expanded();
+      if (n.kind != Tok::Name) {
+        --prevent_expansion_;
+        error(Location{last_file_, directive_line_, directive_col_},
+              "operator \"defined\" requires an identifier");
+        ok = false;
+        break;
+      }
+      if (paren) {
+        Token c = directive_token_expanded();
+        if (c.kind != Tok::CloseParen) {
+          --prevent_expansion_;
+          error(Location{last_file_, directive_line_, directive_col_},
+                "missing ')' after \"defined\"");
+          ok = false;
+          break;
+        }
+      }
+      --prevent_expansion_;
+      if (guard_state == Not && from_file) {
+        guard_state = paren ? Close : Name;
+        guard_sym = n.sym;
+      } else {
+        guard_state = Invalid;
+      }
+      Token v;
+      v.kind = Tok::Number;
+      v.text = n.sym->macro ? "1" : "0";
+      v.len = 1;
+      toks.push_back(v);
+      continue;
+    }
+    guard_state = (guard_state == Start && t.kind == Tok::Not && from_file) ? Not : Invalid;
+    toks.push_back(t);
+  }
+  bool result = false;
+  if (ok) {
+    ExprParser parser(*this, toks, directive);
+    ok = parser.parse(result);
+  }
+  if (guard && ok && (guard_state == Name || guard_state == Close))
+    *guard = guard_sym;
+  give_vector(std::move(toks));
+  return ok && result;
+}
+
+} // namespace vpp
