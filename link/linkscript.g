@@ -5,10 +5,11 @@
 // The lexer runs on the 8-bit input stream with upper-case lookahead, so
 // keywords, the "0x" prefix and hexadecimal digits match in either case
 // while token texts keep the case they were written in. The token types
-// are part of the messages (the token-name table), so the order below is
-// fixed: the lexer rules come first and are numbered from 4 in the order
-// written, then the keywords in the order they first appear in the parser
-// rules.
+// are part of the messages (the token-name table), so they are fixed: the
+// tool reads them from the vocabulary linkscriptTypes.tokens beside this
+// file (it would otherwise number the tokens in alphabetical order), and
+// the keywords are lexer rules of their own, named as the tool names the
+// literals it makes rules for.
 //
 // Every action calls a handler of link/parser_handlers; the grammar itself
 // keeps no state beyond the LinkScript it fills.
@@ -34,9 +35,10 @@ scope LinkScript {
 
 // ---------------------------------------------------------------- tokens
 
-// The keywords and ",". Their rules carry the names the tool gives to the
-// literals of parser rules, so the token-name table shows the literal
-// («'CHIP'»); they come before SYMBOL so that a word that is exactly a
+// The keywords and ",". With a vocabulary the tool makes no lexer rules for
+// the literals of the parser rules, so they are written here, under the
+// names it would give them: the token-name table then shows the literal
+// («'CHIP'»). They come before SYMBOL so that a word that is exactly a
 // keyword, in any case, is that keyword.
 T__16 : 'CHIP' ;
 T__17 : 'REGION' ;
