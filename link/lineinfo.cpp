@@ -29,3 +29,11 @@ uint32_t lineinfo_current(uint32_t current_physl, const char *&file) {
   // Unsigned arithmetic, as the line numbers themselves.
   return current_physl + entry->lline - entry->pline;
 }
+
+uint32_t lineinfo_current(uint32_t current_physl, const char **file) {
+  const char *found = nullptr;
+  uint32_t logical = lineinfo_current(current_physl, found);
+  if (file)
+    *file = found;
+  return logical;
+}

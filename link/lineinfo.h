@@ -34,5 +34,7 @@ void lineinfo_register(uint32_t physl, const char *logl, const char *file);
 // bottom entry, that is for a line before every marker; the callers then
 // show the name of the file being parsed.
 uint32_t lineinfo_current(uint32_t current_physl, const char *&file);
+// The same with the file returned through a pointer (which may be null).
+uint32_t lineinfo_current(uint32_t current_physl, const char **file);
 
 #endif

@@ -73,6 +73,14 @@ TEST(LineInfo, LineBeforeEveryMarkerHasNoFile) {
   EXPECT_EQ(file, nullptr);
 }
 
+TEST(LineInfo, FileThroughAPointer) {
+  lineinfo_register(1, "7", "pointer.link");
+  const char *file = nullptr;
+  EXPECT_EQ(lineinfo_current(3, &file), 8u);
+  EXPECT_STREQ(file, "pointer.link");
+  EXPECT_EQ(lineinfo_current(3, static_cast<const char **>(nullptr)), 8u);
+}
+
 TEST(LineInfo, FileNameIsCopied) {
   std::string name = "\"copied.link\"";
   lineinfo_register(1, "5", name.c_str());
