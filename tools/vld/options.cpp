@@ -2,12 +2,35 @@
 
 #include "messages.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 namespace vld {
 
 namespace {
+
+const char usage_text[] =
+    "Usage: vld [options] -T SCRIPT file...\n"
+    "  -T FILE, --script=FILE      the linker script\n"
+    "  -o FILE, --output=FILE      the output image (default a.out)\n"
+    "  -EL, -EB                    little-endian / big-endian output (default big)\n"
+    "  --relax                     remove PREFIX_ABS and PREFIX_PCREL prefixes from code\n"
+    "  --pic-relax                 remove PREFIX_PCREL prefixes from code\n"
+    "  --whole-archive             link every member of the following archives\n"
+    "  --no-whole-archive          search the following archives again\n"
+    "  --start-group, --end-group  search the archives between them until nothing new is pulled\n"
+    "  --gc-sections               drop input sections nothing refers to\n"
+    "  --just-symbols=FILE         take the symbol addresses of FILE, not its contents\n"
+    "  --emit-relocs               keep the relocations in the output\n"
+    "  --discard-locals            drop local symbols starting with .L\n"
+    "  --allow-multiple-definition the first definition wins\n"
+    "  --unresolved-symbols=METHOD report-all, ignore-all, ignore-in-object-files,\n"
+    "                              ignore-in-shared-libs\n"
+    "  --defsym=SYMBOL=EXPRESSION  define a symbol\n"
+    "  -Map=FILE                   write a map of the link to FILE\n"
+    "  --help, --version\n";
 
 // Matches WORD against an option spelled with one or two dashes. Returns the
 // attached argument ("--opt=ARG") or an empty optional for no match. `bare`
@@ -72,7 +95,13 @@ bool parse_options(int argc, char **argv, Options &options) {
     }
 
     Match m;
-    if (word == "--relax" || word == "-relax") {
+    if (word == "--help" || word == "-help") {
+      std::fputs(usage_text, stdout);
+      std::exit(0);
+    } else if (word == "--version" || word == "-version" || word == "-v") {
+      std::puts("vld 1.0 (stand-in linker of the vlink toolchain)");
+      std::exit(0);
+    } else if (word == "--relax" || word == "-relax") {
       options.relax = RelaxMode::All;
     } else if (word == "--pic-relax" || word == "-pic-relax") {
       // --relax wins over --pic-relax whatever their order.

@@ -167,6 +167,13 @@ void resolve_symbols(std::vector<InputItem> &items, const ResolveInput &in, Symb
     }
     i = end;
   }
+  // Link order, as GNU ld walks its inputs: command-line order, and the
+  // members of an archive in archive order, whenever they were pulled.
+  files.clear();
+  for (InputItem &item : items)
+    for (auto &f : item.files)
+      if (f->included)
+        files.push_back(f.get());
 }
 
 void report_undefined(const SymbolTable &table, const ResolveInput &in) {

@@ -26,7 +26,8 @@ struct ResolveInput {
 // Includes every object, the archive members that define a symbol still
 // undefined (every member under --whole-archive; groups are searched again
 // until nothing new is pulled), and fills `table`. `files` receives the
-// included files in link order. Reports multiple definitions.
+// included files in link order: command-line order, archive members in
+// archive order. Reports multiple definitions.
 void resolve_symbols(std::vector<InputItem> &items, const ResolveInput &in, SymbolTable &table,
                      std::vector<InputFile *> &files);
 
