@@ -38,6 +38,12 @@ void apply_relocations(LinkContext &ctx) {
           target = ref.section;
           name = target ? target->name : "absolute symbol";
         }
+        if (target && !is_placed(target) && !sec.alloc()) {
+          // Debugging information about a dropped section: the place
+          // becomes 0, as GNU ld does.
+          put32(sec.contents.data() + r.offset, 0, ctx.big_endian);
+          continue;
+        }
         if (target && !is_placed(target)) {
           error("%s: `%s' referenced in section `%s' is defined in discarded section `%s' of %s",
                 f->display.c_str(), name.c_str(), sec.name.c_str(), target->name.c_str(),
