@@ -128,6 +128,17 @@ bool ObjectReader::load_headers() {
     error("%s: bad section header table: %s", display_.c_str(), elf_message());
     return false;
   }
+  // libelf quietly drops section headers that lie past the end of the
+  // file; check the count the header states against the file itself.
+  uint64_t stated = ehdr_.e_shnum;
+  if (stated == 0 && ehdr_.e_shoff != 0) {
+    if (ehdr_.e_shoff > size_ || size_ - ehdr_.e_shoff < sizeof(Elf32_Shdr))
+      return bad("section header table runs past the end of the file");
+    stated = count; // extended numbering: the count lives in section 0
+  }
+  if (count != stated ||
+      (stated && (ehdr_.e_shoff > size_ || stated > (size_ - ehdr_.e_shoff) / sizeof(Elf32_Shdr))))
+    return bad("section header table runs past the end of the file");
   if (count == 0)
     return true;
   if (ehdr_.e_shentsize != sizeof(Elf32_Shdr))

@@ -37,6 +37,12 @@ private:
     failed_ = true;
     return false;
   }
+  bool fail_message(const char *message) {
+    if (!failed_)
+      error("%s:%d: %s", path_.c_str(), lex_.line(), message);
+    failed_ = true;
+    return false;
+  }
   bool expect(const char *punct) { return lex_.accept(punct) || fail(); }
   bool keyword(const char *word) {
     if (lex_.peek_word() != word)
@@ -600,7 +606,7 @@ bool Parser::assignment(Assignment &a, bool provide) {
 
 ExprPtr Parser::expression() {
   if (++depth_ > 200) {
-    fail_with("expression nested too deeply near", lex_.describe_next());
+    fail_message("expression nested too deeply");
     --depth_;
     return nullptr;
   }
@@ -661,7 +667,7 @@ ExprPtr Parser::unary() {
     if (lex_.next_is(op)) {
       lex_.accept(op);
       if (++depth_ > 200) {
-        fail_with("expression nested too deeply near", lex_.describe_next());
+        fail_message("expression nested too deeply");
         return nullptr;
       }
       ExprPtr operand = unary();
@@ -687,7 +693,7 @@ ExprPtr Parser::primary() {
   bool overflow = false;
   if (lex_.read_number(number, overflow)) {
     if (overflow) {
-      fail_with("number too large:", "");
+      fail_message("number too large");
       return nullptr;
     }
     ExprPtr e = make(Expr::Number);
