@@ -168,6 +168,9 @@ void Layout::place(OutputSectionCommand &os, EvalState &top, bool report) {
     flags = 0x3; // SHF_WRITE | SHF_ALLOC
   if (has_data)
     nobits = false;
+  // Units are measured as the inputs are, also when INFO takes the
+  // allocation away, so that no contents are cut.
+  os.octets_per_unit = section_octets_per_unit(ctx_.arch, flags);
   if (os.type == OutputType::Info)
     flags &= ~uint32_t(0x2);
   if (os.type == OutputType::NoLoad) {
@@ -176,7 +179,6 @@ void Layout::place(OutputSectionCommand &os, EvalState &top, bool report) {
   }
   os.flags = flags;
   os.nobits = nobits;
-  os.octets_per_unit = section_octets_per_unit(ctx_.arch, flags);
   os.present = true;
 
   MemoryRegion *region = os.region.empty() ? nullptr : ctx_.region(os.region);
