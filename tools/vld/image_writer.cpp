@@ -85,6 +85,11 @@ private:
   uint64_t symtab_offset_ = 0, strtab_offset_ = 0, shstrtab_offset_ = 0, shoff_ = 0;
   uint64_t file_size_ = 0;
   uint32_t entry_ = 0;
+  std::vector<uint32_t> xindex_; // extended section index of every symbol, or 0
+  bool need_xindex_ = false;
+  uint64_t xindex_offset_ = 0;
+  static constexpr uint32_t abs_index = 0xFFFFFFF1u;
+  size_t section_count() const { return 1 + outs_.size() + relas_.size() + 3 + (need_xindex_ ? 1 : 0); }
 };
 
 void Writer::fill_contents() {
@@ -167,8 +172,10 @@ void Writer::build_symbols() {
   // Section index of an output section: 1 + its position in outs_.
   for (size_t i = 0; i < outs_.size(); ++i)
     outs_[i].os->elf_index = unsigned(i + 1);
+  // Section indices are kept whole here; those that do not fit the 16-bit
+  // field go to the extended index table (SHT_SYMTAB_SHNDX).
   auto add = [&](const std::string &name, uint32_t value, uint32_t size, uint8_t info,
-                 uint16_t shndx) {
+                 uint32_t shndx) {
     size_t at = symtab_.size();
     symtab_.resize(at + 16);
     w32(symtab_, at, str_.add(name));
@@ -176,15 +183,24 @@ void Writer::build_symbols() {
     w32(symtab_, at + 8, size);
     symtab_[at + 12] = info;
     symtab_[at + 13] = 0;
-    w16(symtab_, at + 14, shndx);
+    uint32_t extended = 0;
+    if (shndx == abs_index) {
+      shndx = SHN_ABS;
+    } else if (shndx >= SHN_LORESERVE) {
+      extended = shndx;
+      shndx = SHN_XINDEX;
+      need_xindex_ = true;
+    }
+    w16(symtab_, at + 14, uint16_t(shndx));
+    xindex_.push_back(extended);
     return symbol_count_++;
   };
   add("", 0, 0, 0, 0);
   for (const Out &o : outs_)
     add("", uint32_t(o.os->address_value), 0, ELF32_ST_INFO(STB_LOCAL, STT_SECTION),
-        uint16_t(o.os->elf_index));
-  auto index_of = [](const InputSection *s) -> uint16_t {
-    return is_placed(s) ? uint16_t(s->output->elf_index) : 0;
+        o.os->elf_index);
+  auto index_of = [](const InputSection *s) -> uint32_t {
+    return is_placed(s) ? s->output->elf_index : 0;
   };
   for (InputFile *f : ctx_.files) {
     for (const LocalSymbol &l : f->locals) {
@@ -193,16 +209,16 @@ void Writer::build_symbols() {
       if (l.section && !is_placed(l.section))
         continue;
       uint64_t value = l.section ? l.section->address + l.value : l.value;
-      add(l.name, uint32_t(value), l.size, l.info, l.section ? index_of(l.section) : SHN_ABS);
+      add(l.name, uint32_t(value), l.size, l.info, l.section ? index_of(l.section) : abs_index);
     }
   }
   first_global_ = symbol_count_;
   for (const Symbol *s : ctx_.symbols.order) {
     uint8_t bind = s->weak ? STB_WEAK : STB_GLOBAL;
     if (s->from_script) {
-      uint16_t shndx = SHN_ABS;
+      uint32_t shndx = abs_index;
       if (s->script_section && s->script_section->present && s->script_section->elf_index)
-        shndx = uint16_t(s->script_section->elf_index);
+        shndx = s->script_section->elf_index;
       global_index_[s] = add(s->name, uint32_t(s->value), 0, ELF32_ST_INFO(STB_GLOBAL, STT_NOTYPE), shndx);
       continue;
     }
@@ -215,7 +231,7 @@ void Writer::build_symbols() {
       continue;
     uint8_t type = ELF32_ST_TYPE(s->info);
     global_index_[s] = add(s->name, uint32_t(s->address()), s->size, ELF32_ST_INFO(bind, type),
-                           s->section ? index_of(s->section) : SHN_ABS);
+                           s->section ? index_of(s->section) : abs_index);
   }
 }
 
@@ -263,8 +279,11 @@ void Writer::build_relocs() {
 }
 
 bool Writer::lay_out_file() {
-  // Program headers: the script's PHDRS, or one PT_LOAD per allocated
-  // section when the script has none.
+  // Program headers: the script's PHDRS, or, when it has none, one PT_LOAD
+  // per run of allocated sections that follow each other closely in
+  // address order.
+  std::vector<std::vector<Out *>> members;
+  std::vector<int> primary(outs_.size(), -1);
   if (!ctx_.script.phdrs.empty()) {
     for (const PhdrCommand &p : ctx_.script.phdrs) {
       Segment s;
@@ -273,28 +292,40 @@ bool Writer::lay_out_file() {
       s.flags = p.has_flags ? p.flags : (PF_R | PF_W | PF_X);
       segments_.push_back(s);
     }
-  }
-  std::vector<std::vector<Out *>> members(segments_.size());
-  std::vector<int> primary(outs_.size(), -1);
-  for (size_t i = 0; i < outs_.size(); ++i) {
-    OutputSectionCommand *os = outs_[i].os;
-    if (ctx_.script.phdrs.empty()) {
-      if (!(os->flags & SHF_ALLOC))
-        continue;
-      Segment s;
-      s.flags = PF_R | ((os->flags & SHF_WRITE) ? PF_W : 0) | ((os->flags & SHF_EXECINSTR) ? PF_X : 0);
-      segments_.push_back(s);
-      members.push_back({&outs_[i]});
-      primary[i] = int(segments_.size() - 1);
-      continue;
+    members.resize(segments_.size());
+    for (size_t i = 0; i < outs_.size(); ++i)
+      for (const std::string &name : outs_[i].os->segments)
+        for (size_t k = 0; k < segments_.size(); ++k)
+          if (segments_[k].cmd->name == name) {
+            members[k].push_back(&outs_[i]);
+            if (primary[i] < 0)
+              primary[i] = int(k);
+          }
+  } else {
+    std::vector<Out *> alloc;
+    for (Out &o : outs_)
+      if (o.os->flags & SHF_ALLOC)
+        alloc.push_back(&o);
+    std::stable_sort(alloc.begin(), alloc.end(), [](const Out *a, const Out *b) {
+      return a->os->address_value < b->os->address_value;
+    });
+    const uint64_t max_gap = 0x10000;
+    uint64_t end = 0;
+    for (Out *o : alloc) {
+      const OutputSectionCommand *os = o->os;
+      bool fresh = segments_.empty() || os->address_value < end ||
+                   os->address_value - end > max_gap;
+      if (fresh && segments_.size() < 0xFF00) {
+        segments_.push_back(Segment{});
+        segments_.back().flags = PF_R;
+        members.emplace_back();
+      }
+      Segment &seg = segments_.back();
+      seg.flags |= ((os->flags & SHF_WRITE) ? PF_W : 0) | ((os->flags & SHF_EXECINSTR) ? PF_X : 0);
+      members.back().push_back(o);
+      primary[size_t(o - outs_.data())] = int(segments_.size() - 1);
+      end = std::max(end, os->address_value + os->size_units);
     }
-    for (const std::string &name : os->segments)
-      for (size_t k = 0; k < segments_.size(); ++k)
-        if (segments_[k].cmd->name == name) {
-          members[k].push_back(&outs_[i]);
-          if (primary[i] < 0)
-            primary[i] = int(k);
-        }
   }
 
   uint64_t cursor = 52 + 32 * uint64_t(segments_.size());
@@ -365,22 +396,28 @@ bool Writer::lay_out_file() {
   shstr_.add(".symtab");
   shstr_.add(".strtab");
   shstr_.add(".shstrtab");
+  if (need_xindex_)
+    shstr_.add(".symtab_shndx");
   shstrtab_offset_ = cursor;
   cursor += shstr_.data().size();
-  shoff_ = align4(cursor);
-  size_t shnum = 1 + outs_.size() + relas_.size() + 3;
-  file_size_ = shoff_ + 40 * shnum;
-  if (shnum >= SHN_LORESERVE) {
-    error("too many output sections (%zu)", outs_.size());
-    return false;
+  if (need_xindex_) {
+    cursor = align4(cursor);
+    xindex_offset_ = cursor;
+    cursor += 4 * xindex_.size();
   }
+  shoff_ = align4(cursor);
+  file_size_ = shoff_ + 40 * section_count();
   return true;
 }
 
 void Writer::emit(std::vector<uint8_t> &file) {
   file.assign(file_size_, 0);
-  size_t shnum = 1 + outs_.size() + relas_.size() + 3;
+  size_t shnum = section_count();
   unsigned symtab_index = unsigned(1 + outs_.size() + relas_.size());
+  unsigned shstrtab_index = symtab_index + 2;
+  // More sections than the 16-bit header fields hold: the counts go into
+  // section 0 (ELF extended section numbering).
+  bool extended = shnum >= SHN_LORESERVE;
   // ELF header.
   const uint8_t ident[] = {0x7f, 'E', 'L', 'F', ELFCLASS32,
                            uint8_t(big_ ? ELFDATA2MSB : ELFDATA2LSB), EV_CURRENT};
@@ -396,8 +433,8 @@ void Writer::emit(std::vector<uint8_t> &file) {
   w16(file, 42, 32);
   w16(file, 44, uint16_t(segments_.size()));
   w16(file, 46, 40);
-  w16(file, 48, uint16_t(shnum));
-  w16(file, 50, uint16_t(shnum - 1));
+  w16(file, 48, extended ? 0 : uint16_t(shnum));
+  w16(file, 50, shstrtab_index >= SHN_LORESERVE ? uint16_t(SHN_XINDEX) : uint16_t(shstrtab_index));
   // Program headers.
   for (size_t k = 0; k < segments_.size(); ++k) {
     const Segment &s = segments_[k];
@@ -460,6 +497,15 @@ void Writer::emit(std::vector<uint8_t> &file) {
          str_.data().size(), 0, 0, 1, 0);
   header(symtab_index + 2, shstr_.add(".shstrtab"), SHT_STRTAB, 0, 0, shstrtab_offset_,
          shstr_.data().size(), 0, 0, 1, 0);
+  if (need_xindex_) {
+    for (size_t i = 0; i < xindex_.size(); ++i)
+      w32(file, xindex_offset_ + 4 * i, xindex_[i]);
+    header(symtab_index + 3, shstr_.add(".symtab_shndx"), SHT_SYMTAB_SHNDX, 0, 0, xindex_offset_,
+           4 * xindex_.size(), symtab_index, 0, 4, 4);
+  }
+  if (extended)
+    header(0, 0, SHT_NULL, 0, 0, 0, shnum, shstrtab_index >= SHN_LORESERVE ? shstrtab_index : 0,
+           0, 0, 0);
 }
 
 bool Writer::build(std::vector<uint8_t> &file) {
