@@ -223,8 +223,12 @@ void Writer::build_symbols() {
       continue;
     }
     if (!s->defined) {
+      // Still undefined: allowed by --unresolved-symbols, or only weakly
+      // referenced (and then 0).
       if (s->referenced || s->first_ref)
-        global_index_[s] = add(s->name, 0, 0, ELF32_ST_INFO(bind, STT_NOTYPE), SHN_UNDEF);
+        global_index_[s] = add(s->name, 0, 0,
+                               ELF32_ST_INFO(s->referenced ? STB_GLOBAL : STB_WEAK, STT_NOTYPE),
+                               SHN_UNDEF);
       continue;
     }
     if (s->section && !is_placed(s->section))

@@ -115,6 +115,7 @@ struct Symbol {
   bool defined = false;
   bool weak = false;       // every definition/reference seen so far is weak
   bool referenced = false; // a strong undefined reference exists
+  bool weak_ref = false;   // a weak undefined reference exists
   bool from_script = false;
   bool absolute = false;
   InputSection *section = nullptr;

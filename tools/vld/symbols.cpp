@@ -83,6 +83,8 @@ void Resolver::include(InputFile &file) {
     if (raw.shndx == SHN_UNDEF) {
       if (bind != STB_WEAK)
         s->referenced = true;
+      else
+        s->weak_ref = true;
       if (!s->first_ref)
         s->first_ref = &file;
     } else {
