@@ -163,6 +163,16 @@ int link_main(int argc, char **argv) {
     preproc_linkscript = preprocess_scripts(args);
 
   LinkScript linkscript;
+  // Placed sections point to their segments, segments to their regions and
+  // regions to the sections placed in them: the regions let go of their
+  // sections before the model is freed, on every return.
+  struct ReleasePlacements {
+    LinkScript &linkscript;
+    ~ReleasePlacements() {
+      for (auto &[name, region] : linkscript.regions)
+        region->clear();
+    }
+  } release_placements{linkscript};
   parse_file(preproc_linkscript, linkscript);
   keep_whole_archives(linkscript.segments, args.seen_whole_archive, ld_args);
 
