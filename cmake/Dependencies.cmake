@@ -54,6 +54,8 @@ if(VLINK_TESTS)
   vlink_require_program(AR_TOOL binutils ar)
   # readelf shows what the test-object writer wrote.
   vlink_require_program(READELF binutils readelf)
+  # objdump opens linked images through libbfd, as the driver does.
+  vlink_require_program(OBJDUMP binutils objdump)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)

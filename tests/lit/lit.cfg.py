@@ -25,6 +25,7 @@ config.environment["LC_ALL"] = "C"
 config.substitutions.append(("%cpp", config.gnu_cpp))
 config.substitutions.append(("%ar", config.ar_tool))
 config.substitutions.append(("%readelf", config.readelf))
+config.substitutions.append(("%objdump", config.objdump))
 config.substitutions.append(("%src", config.vlink_source_root))
 config.substitutions.append(("%python", config.python))
 if config.sanitized:
