@@ -8,19 +8,27 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 namespace vld {
 
 namespace {
 
 bool read_file(const std::string &path, std::vector<char> &bytes) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error("cannot open `%s': Is a directory", path.c_str());
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error("cannot open `%s': %s", path.c_str(), std::strerror(errno));
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes.clear();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
   if (in.bad()) {
     error("cannot read `%s': %s", path.c_str(), std::strerror(errno));
     return false;
