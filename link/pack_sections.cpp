@@ -1,12 +1,17 @@
-// Placement of a whole list of sections in packing order.
+// Placement of a whole list of sections in packing order: the plain
+// packer, which the faster one behind pack_sections (fast_packer.cpp) must
+// match in every choice.
 #include "packing.h"
 
 #include "region.h"
 #include "section.h"
 #include "warn.h"
 
-void pack_sections(SectionList &sections, RegionPointer overflow) {
-  pack_sections_reference(sections, std::move(overflow));
+void report_unplaced(const Section &s) {
+  error("Couldn't find any space for section %s from %s.", s.get_name().c_str(),
+        s.get_filename_for_display().c_str());
+  error("Needed %lu bytes at a 2**%lu byte boundary.", static_cast<unsigned long>(s.get_size()),
+        static_cast<unsigned long>(s.get_alignment()));
 }
 
 // Takes next the section that ranks first in the packing order; among
@@ -27,9 +32,6 @@ void pack_sections_reference(SectionList &sections, RegionPointer overflow) {
       if (overflow ? overflow->pack(s) : s->over_pack())
         continue;
     }
-    error("Couldn't find any space for section %s from %s.", s->get_name().c_str(),
-          s->get_filename_for_display().c_str());
-    error("Needed %lu bytes at a 2**%lu byte boundary.", static_cast<unsigned long>(s->get_size()),
-          static_cast<unsigned long>(s->get_alignment()));
+    report_unplaced(*s);
   }
 }

@@ -13,8 +13,11 @@
 // packing order next. Code that fits nowhere goes to `overflow` when given,
 // else is over-packed; what still fails is reported.
 void pack_sections(SectionList &sections, RegionPointer overflow);
-// The plain quadratic packer that faster ones are checked against.
+// The plain quadratic packer, with the same result: what pack_sections is
+// checked against.
 void pack_sections_reference(SectionList &sections, RegionPointer overflow);
+// The two messages for a section that fits nowhere.
+void report_unplaced(const Section &s);
 
 // Updates the sizes of `sections` from the image `elf`, keeping those the
 // image holds with a non-zero size, in id order; checks that the sizes of

@@ -84,12 +84,20 @@ bool Region::could_pack_in(const Section &s, uint32_t from, uint32_t to) const {
   return z <= update_cache(s, from, to);
 }
 
-// The biggest gap for s within [from, to]. A gap before an entry counts in
-// full; the tail gap counts one unit less than there is (to - address), so
-// a section that would exactly fill the tail is not reported as fitting.
+// The biggest gap for s within [from, to], remembered in the cache.
 uint32_t Region::update_cache(const Section &s, uint32_t from, uint32_t to) const {
   VLINK_ASSERT(from <= to);
-  uint64_t address = s.alignat64(from);
+  const uint32_t result = biggest_gap(s.get_alignment(), from, to);
+  cache.push_back(BiggestGapCacheEntry{s.get_alignment(), result, from, to});
+  return result;
+}
+
+// A gap before an entry counts in full; the tail gap counts one unit less
+// than there is (to - address), so a section that would exactly fill the
+// tail is not reported as fitting.
+uint32_t Region::biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) const {
+  VLINK_ASSERT(from <= to);
+  uint64_t address = Section::align_up(from, alignment);
   uint64_t biggest = 0;
   for (const PlacedSection &entry : sections) {
     if (entry.address > to)
@@ -99,13 +107,18 @@ uint32_t Region::update_cache(const Section &s, uint32_t from, uint32_t to) cons
     // Every entry moves the walk to its end, also one lying wholly below
     // the range: the packing order depends on the answers this gives, so
     // it is kept as it is even though it can overstate a subregion's room.
-    address = s.alignat64(end_of(entry));
+    address = Section::align_up(end_of(entry), alignment);
   }
   if (to >= address && to - address > biggest)
     biggest = to - address;
-  const uint32_t result = static_cast<uint32_t>(biggest);
-  cache.push_back(BiggestGapCacheEntry{s.get_alignment(), result, from, to});
-  return result;
+  return static_cast<uint32_t>(biggest);
+}
+
+PlacedSectionList::const_iterator Region::insert_placed(PlacedSectionList::const_iterator before,
+                                                        const SectionPointer &s,
+                                                        uint32_t address, uint32_t from) {
+  cache.clear();
+  return sections.insert(before, PlacedSection{s, address, from});
 }
 
 uint32_t Region::space_used() const { return space_used_in(start, end); }
@@ -126,9 +139,15 @@ uint32_t Region::space_used_in(uint32_t from, uint32_t to) const {
 }
 
 int32_t Region::guesstimate_free_space_after_relax() const {
-  const double used = space_used();
+  return estimate_free_space_after_relax(start, end, space_used(),
+                                         space_used_in(end, 0xFFFFFFFF));
+}
+
+int32_t Region::estimate_free_space_after_relax(uint32_t start, uint32_t end, uint32_t used_units,
+                                                uint32_t overrun_units) {
+  const double used = used_units;
   const double free = static_cast<double>(end - start) - used;
-  const double overrun = space_used_in(end, 0xFFFFFFFF);
+  const double overrun = overrun_units;
   const double estimate = used * prefix_factor + free - overrun * (1 - prefix_factor);
   // Saturate rather than overflow: a region larger than 2**31 units still
   // ranks as the one with the most room.

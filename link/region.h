@@ -99,6 +99,18 @@ public:
   bool has_checksum() const { return has_checksum_section; }
   void set_has_checksum(bool value) { has_checksum_section = value; }
   const PlacedSectionList &placed() const { return sections; }
+  // The biggest gap the gap search finds for alignment power `alignment`
+  // within [from, to], leaving the cache alone.
+  uint32_t biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) const;
+  // Inserts a placement at `before`, for a packer that has found the place
+  // itself; the list must stay in address order. Empties the cache, as
+  // every placement does.
+  PlacedSectionList::const_iterator insert_placed(PlacedSectionList::const_iterator before,
+                                                  const SectionPointer &s, uint32_t address,
+                                                  uint32_t from);
+  // The estimate of guesstimate_free_space_after_relax from its parts.
+  static int32_t estimate_free_space_after_relax(uint32_t start, uint32_t end, uint32_t used,
+                                                 uint32_t overrun);
   const BiggestGapCache &gap_cache() const { return cache; }
 
 protected:

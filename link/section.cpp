@@ -17,13 +17,15 @@ Section::~Section() = default;
 
 std::string Section::get_filename_for_display() const { return std::string(); }
 
-uint64_t Section::alignat64(uint64_t from) const {
+uint64_t Section::align_up(uint64_t from, uint32_t power) {
   // Any power of 40 or more leaves only address 0 inside the 32-bit space,
   // as 40 does; capping keeps the shift defined.
-  const unsigned power = alignment < 40 ? alignment : 40;
-  const uint64_t mask = (uint64_t{1} << power) - 1;
+  const unsigned capped = power < 40 ? power : 40;
+  const uint64_t mask = (uint64_t{1} << capped) - 1;
   return (from + mask) & ~mask;
 }
+
+uint64_t Section::alignat64(uint64_t from) const { return align_up(from, alignment); }
 
 uint32_t Section::alignat(uint32_t from) const { return static_cast<uint32_t>(alignat64(from)); }
 

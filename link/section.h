@@ -50,6 +50,8 @@ public:
   // The same without wrapping: above 0xFFFFFFFF when no aligned address at
   // or above `from` exists in the address space.
   uint64_t alignat64(uint64_t from) const;
+  // The smallest multiple of 2**power at or above `from`, without wrapping.
+  static uint64_t align_up(uint64_t from, uint32_t power);
 
   // Stores the segment, then re-applies the circular-alignment rule.
   void set_segment(const SegmentPointer &s);

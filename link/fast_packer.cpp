@@ -1,0 +1,507 @@
+// The packer the pipeline uses: the same choices, placements and messages
+// as the plain packer in pack_sections.cpp, in about n log n instead of
+// n squared times the number of regions.
+//
+// Why it can give the same answers:
+// - whether a section could go into a candidate region is exactly "its size
+//   is at most the biggest gap that the gap search finds for its alignment
+//   in the region's range": the gap cache only ever answers as a fresh
+//   search would (a cached yes comes from a range inside the query's,
+//   searched for an alignment at least as large; a cached no needs the
+//   same alignment and range), as long as the cache matches the placements.
+//   So the number of compatible regions of a section is a count over
+//   (range, alignment) pairs whose biggest gap a GapTree keeps at hand;
+// - the packing order compares fixed keys (priority, balanced, alignment,
+//   size) and that count, lexicographically: a strict weak order. The
+//   plain packer's scan, which takes an element only when it is strictly
+//   less than the choice so far, picks the first in the list among the
+//   least; an ordered set keyed by the same keys and the list position
+//   picks the same one;
+// - a placement changes the gaps only of the ranges over the region that
+//   received it (the region itself, or the master of a subregion, with all
+//   the subregions that share its placements). After each placement the
+//   biggest gap of each such range and alignment is asked again, and the
+//   sections whose size lies between the old and the new answer have their
+//   count moved. Gaps mostly shrink, but not always: the gap search lets a
+//   placement lying below a subregion's range restart its walk there, so a
+//   first placement low in a master can widen a subregion's biggest gap.
+//   Both directions are handled.
+// Where the regions are in a state that the tree cannot mirror (entries out
+// of order or overlapping, a cache that no longer matches the placements,
+// a region that ends before it starts), the plain packer does the work.
+#include "packing.h"
+
+#include "check.h"
+#include "gap_tree.h"
+#include "region.h"
+#include "section.h"
+#include "segment.h"
+#include "subregion.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t none = SIZE_MAX;
+
+// The packing order of Section::operator<, with the list position last.
+struct OrderKey {
+  bool no_segment;
+  uint32_t priority;
+  bool balanced;
+  int compatible;
+  uint32_t alignment;
+  uint32_t size;
+  size_t position;
+
+  bool operator<(const OrderKey &o) const {
+    if (no_segment != o.no_segment)
+      return !no_segment;
+    if (priority != o.priority)
+      return priority < o.priority;
+    if (balanced != o.balanced)
+      return !balanced;
+    if (compatible != o.compatible)
+      return compatible < o.compatible;
+    if (alignment != o.alignment)
+      return alignment > o.alignment;
+    if (size != o.size)
+      return size > o.size;
+    return position < o.position;
+  }
+};
+
+// A waiting section that lists a range among its candidates.
+struct Candidate {
+  uint32_t size;
+  size_t item;
+};
+
+// One range of one region's placements that some candidate region asks
+// about: a region's own bounds, or a subregion's bounds in its master.
+struct View {
+  size_t root;
+  uint32_t from, to;
+  // Per alignment index: the current biggest gap, and the candidates by
+  // ascending size with how many of them still wait.
+  std::vector<uint32_t> gaps;
+  std::vector<std::vector<Candidate>> candidates;
+  std::vector<size_t> waiting;
+};
+
+// A region that holds placements itself (not a subregion).
+struct Root {
+  Region *region;
+  GapTree tree;
+  std::vector<size_t> views;
+};
+
+// A region as a segment names it.
+struct Target {
+  Region *region;
+  size_t root;
+  size_t view;
+  // The subregions that record a placement made through this region, from
+  // the one nearest the root outward.
+  std::vector<SubRegion *> chain;
+  // Where space_used starts once clamped to every master's start; none
+  // left when the clamping passes the end.
+  uint32_t used_from;
+  bool used_nothing;
+};
+
+struct SegmentInfo {
+  std::vector<size_t> targets; // parallel to the segment's regions
+};
+
+struct Item {
+  SectionPointer section;
+  Segment *segment;
+  size_t segment_info;
+  size_t alignment; // index
+  int compatible = 0;
+  bool waiting = true;
+  bool touched = false;
+};
+
+class FastPacker {
+public:
+  FastPacker(SectionList &sections, const RegionPointer &overflow)
+      : sections(sections), overflow(overflow) {}
+
+  // False when the regions are in a state the trees cannot mirror.
+  bool prepare();
+  void run();
+
+private:
+  bool add_target(Region *region, size_t &index);
+  bool add_root(Region *region, size_t &index);
+  size_t add_view(size_t root, uint32_t from, uint32_t to);
+  OrderKey key(size_t i) const;
+  void touch(size_t i);
+  bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
+  bool pack(const Item &item);
+  bool over_pack(const Item &item);
+  uint32_t space_used(const Target &target) const;
+  int32_t estimate(const Target &target) const;
+  void refresh(size_t root);
+
+  SectionList &sections;
+  const RegionPointer &overflow;
+  size_t overflow_target = none;
+
+  std::vector<uint32_t> alignments;
+  std::vector<Item> items;
+  std::vector<Root> roots;
+  std::vector<View> views;
+  std::vector<Target> targets;
+  std::vector<SegmentInfo> segments;
+  std::unordered_map<const Region *, size_t> root_index, target_index;
+  std::unordered_map<const Segment *, size_t> segment_index;
+  std::map<std::tuple<size_t, uint32_t, uint32_t>, size_t> view_index;
+  std::set<OrderKey> order;
+  std::vector<size_t> touched;
+  size_t changed_root = none;
+  // Placements each subregion records, in the order they were made.
+  std::unordered_map<SubRegion *, PlacedSectionList> recorded;
+};
+
+bool FastPacker::add_root(Region *region, size_t &index) {
+  auto found = root_index.find(region);
+  if (found != root_index.end()) {
+    index = found->second;
+    return true;
+  }
+  const PlacedSectionList &placed = region->placed();
+  // The trees need the entries ordered and apart.
+  uint64_t previous_end = 0;
+  for (const PlacedSection &entry : placed) {
+    if (entry.address < previous_end)
+      return false;
+    previous_end = uint64_t{entry.address} + entry.section->get_size();
+  }
+  // A cache that disagrees with a fresh search (a placed section changed
+  // size) would give answers the trees cannot.
+  for (const BiggestGapCacheEntry &e : region->gap_cache())
+    if (e.from > e.to || region->biggest_gap(e.alignment, e.from, e.to) != e.size)
+      return false;
+  Root root{region, GapTree(alignments), {}};
+  size_t rank = 0;
+  for (auto it = placed.begin(); it != placed.end(); ++it, ++rank)
+    root.tree.insert(rank, it->address, it->section->get_size(), it);
+  index = roots.size();
+  root_index.emplace(region, index);
+  roots.push_back(std::move(root));
+  return true;
+}
+
+size_t FastPacker::add_view(size_t root, uint32_t from, uint32_t to) {
+  auto [it, inserted] = view_index.emplace(std::make_tuple(root, from, to), views.size());
+  if (inserted) {
+    View view;
+    view.root = root;
+    view.from = from;
+    view.to = to;
+    view.gaps.assign(alignments.size(), 0);
+    view.candidates.resize(alignments.size());
+    view.waiting.assign(alignments.size(), 0);
+    views.push_back(std::move(view));
+    roots[root].views.push_back(it->second);
+  }
+  return it->second;
+}
+
+bool FastPacker::add_target(Region *region, size_t &index) {
+  if (!region)
+    return false;
+  auto found = target_index.find(region);
+  if (found != target_index.end()) {
+    index = found->second;
+    return true;
+  }
+  Target target;
+  target.region = region;
+  target.used_from = region->get_start();
+  target.used_nothing = false;
+  Region *holder = region;
+  while (auto *sub = dynamic_cast<SubRegion *>(holder)) {
+    if (sub->get_start() > sub->get_end())
+      return false;
+    // A subregion's own list must be in order for the recorded placements
+    // to be merged into it.
+    const PlacedSectionList &own = sub->placed();
+    if (!std::is_sorted(own.begin(), own.end(),
+                        [](const PlacedSection &a, const PlacedSection &b) {
+                          return a.address < b.address;
+                        }))
+      return false;
+    target.chain.insert(target.chain.begin(), sub);
+    holder = sub->get_master().get();
+    target.used_from = std::max(target.used_from, holder->get_start());
+    if (target.used_from > region->get_end())
+      target.used_nothing = true;
+  }
+  if (holder->get_start() > holder->get_end() || region->get_start() > region->get_end())
+    return false;
+  if (!add_root(holder, target.root))
+    return false;
+  target.view = add_view(target.root, region->get_start(), region->get_end());
+  index = targets.size();
+  target_index.emplace(region, index);
+  targets.push_back(std::move(target));
+  return true;
+}
+
+OrderKey FastPacker::key(size_t i) const {
+  const Item &item = items[i];
+  if (!item.segment)
+    return OrderKey{true, 0, false, 0, 0, 0, i};
+  return OrderKey{false,
+                  item.segment->get_priority(),
+                  item.segment->balanced(),
+                  item.compatible,
+                  item.section->get_alignment(),
+                  item.section->get_size(),
+                  i};
+}
+
+bool FastPacker::prepare() {
+  for (const SectionPointer &s : sections)
+    alignments.push_back(s->get_alignment());
+  std::sort(alignments.begin(), alignments.end());
+  alignments.erase(std::unique(alignments.begin(), alignments.end()), alignments.end());
+
+  items.reserve(sections.size());
+  for (const SectionPointer &s : sections) {
+    Item item;
+    item.section = s;
+    item.segment = s->get_segment().get();
+    item.alignment = static_cast<size_t>(
+        std::lower_bound(alignments.begin(), alignments.end(), s->get_alignment()) -
+        alignments.begin());
+    item.segment_info = none;
+    if (item.segment) {
+      auto [it, inserted] = segment_index.emplace(item.segment, segments.size());
+      if (inserted) {
+        SegmentInfo info;
+        for (const RegionPointer &r : item.segment->get_regions()) {
+          size_t target;
+          if (!add_target(r.get(), target))
+            return false;
+          info.targets.push_back(target);
+        }
+        segments.push_back(std::move(info));
+      }
+      item.segment_info = it->second;
+    }
+    items.push_back(std::move(item));
+  }
+  if (overflow && !add_target(overflow.get(), overflow_target))
+    return false;
+
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item &item = items[i];
+    if (item.segment_info == none)
+      continue;
+    for (size_t t : segments[item.segment_info].targets) {
+      View &view = views[targets[t].view];
+      view.candidates[item.alignment].push_back(Candidate{item.section->get_size(), i});
+      ++view.waiting[item.alignment];
+    }
+  }
+  for (View &view : views) {
+    const GapTree &tree = roots[view.root].tree;
+    for (size_t a = 0; a < alignments.size(); ++a) {
+      std::vector<Candidate> &list = view.candidates[a];
+      if (list.empty())
+        continue;
+      std::sort(list.begin(), list.end(), [](const Candidate &x, const Candidate &y) {
+        return x.size < y.size;
+      });
+      view.gaps[a] = tree.biggest_gap(a, view.from, view.to);
+      for (const Candidate &c : list) {
+        if (c.size > view.gaps[a])
+          break;
+        ++items[c.item].compatible;
+      }
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    order.insert(key(i));
+  return true;
+}
+
+void FastPacker::touch(size_t i) {
+  Item &item = items[i];
+  if (item.touched)
+    return;
+  order.erase(key(i));
+  item.touched = true;
+  touched.push_back(i);
+}
+
+// After a placement in this root: every range over it may have a new
+// biggest gap, and the sections whose size lies between the old and the
+// new one change their count.
+void FastPacker::refresh(size_t root) {
+  const GapTree &tree = roots[root].tree;
+  auto by_size = [](uint32_t size, const Candidate &c) { return size < c.size; };
+  for (size_t v : roots[root].views) {
+    View &view = views[v];
+    for (size_t a = 0; a < alignments.size(); ++a) {
+      if (view.waiting[a] == 0)
+        continue;
+      const uint32_t old_gap = view.gaps[a];
+      const uint32_t new_gap = tree.biggest_gap(a, view.from, view.to);
+      if (new_gap == old_gap)
+        continue;
+      view.gaps[a] = new_gap;
+      const std::vector<Candidate> &list = view.candidates[a];
+      const uint32_t low = std::min(old_gap, new_gap), high = std::max(old_gap, new_gap);
+      const int delta = new_gap < old_gap ? -1 : 1;
+      auto first = std::upper_bound(list.begin(), list.end(), low, by_size);
+      auto last = std::upper_bound(first, list.end(), high, by_size);
+      for (auto it = first; it != last; ++it) {
+        if (!items[it->item].waiting)
+          continue;
+        touch(it->item);
+        items[it->item].compatible += delta;
+      }
+    }
+  }
+  for (size_t i : touched) {
+    items[i].touched = false;
+    order.insert(key(i));
+  }
+  touched.clear();
+}
+
+// Region::pack_in through `target`: first fit in its root within
+// [from, to], recorded by every subregion on the way.
+bool FastPacker::place(const Target &target, const Item &item, uint32_t from, uint32_t to) {
+  Root &root = roots[target.root];
+  const uint32_t size = item.section->get_size();
+  std::optional<GapTree::Fit> fit = root.tree.first_fit(item.alignment, size, from, to);
+  if (!fit)
+    return false;
+  const GapTree::Position before =
+      fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.region->placed().end();
+  const GapTree::Position where =
+      root.region->insert_placed(before, item.section, fit->address, from);
+  root.tree.insert(fit->rank, fit->address, size, where);
+  for (SubRegion *sub : target.chain)
+    recorded[sub].push_back(PlacedSection{item.section, fit->address, from});
+  changed_root = target.root;
+  return true;
+}
+
+uint32_t FastPacker::space_used(const Target &target) const {
+  if (target.used_nothing)
+    return 0;
+  return roots[target.root].tree.space_used_in(target.used_from, target.region->get_end());
+}
+
+int32_t FastPacker::estimate(const Target &target) const {
+  if (!target.chain.empty())
+    return INT32_MIN; // a subregion is tried last
+  const Region &r = *target.region;
+  return Region::estimate_free_space_after_relax(
+      r.get_start(), r.get_end(), space_used(target),
+      roots[target.root].tree.space_used_in(r.get_end(), 0xFFFFFFFF));
+}
+
+// Segment::pack.
+bool FastPacker::pack(const Item &item) {
+  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
+  if (!item.segment->balanced()) {
+    for (size_t t : candidates)
+      if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
+        return true;
+    return false;
+  }
+  // Least used first, sorted as Segment::pack sorts (the same algorithm on
+  // the same keys gives the same order, also among equals).
+  std::vector<std::pair<uint32_t, size_t>> by_use;
+  by_use.reserve(candidates.size());
+  for (size_t t : candidates)
+    by_use.emplace_back(space_used(targets[t]), t);
+  auto less = [](const std::pair<uint32_t, size_t> &a, const std::pair<uint32_t, size_t> &b) {
+    return a.first < b.first;
+  };
+  if (by_use.size() <= 16)
+    std::stable_sort(by_use.begin(), by_use.end(), less);
+  else
+    std::sort(by_use.begin(), by_use.end(), less);
+  for (const auto &[used, t] : by_use)
+    if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
+      return true;
+  return false;
+}
+
+// Segment::over_pack.
+bool FastPacker::over_pack(const Item &item) {
+  VLINK_ASSERT(item.section->is_code());
+  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
+  std::vector<std::pair<int32_t, size_t>> by_room;
+  by_room.reserve(candidates.size());
+  for (size_t t : candidates)
+    by_room.emplace_back(estimate(targets[t]), t);
+  std::stable_sort(by_room.begin(), by_room.end(),
+                   [](const std::pair<int32_t, size_t> &a, const std::pair<int32_t, size_t> &b) {
+                     return a.first > b.first;
+                   });
+  for (const auto &[room, t] : by_room) {
+    const Target &target = targets[t];
+    // Region::really_pack: past the end; a subregion stays within its own.
+    const uint32_t to = target.chain.empty() ? 0xFFFFFFFF : target.region->get_end();
+    if (place(target, item, target.region->get_start(), to))
+      return true;
+  }
+  return false;
+}
+
+void FastPacker::run() {
+  while (!order.empty()) {
+    const size_t i = order.begin()->position;
+    order.erase(order.begin());
+    Item &item = items[i];
+    item.waiting = false;
+    if (item.segment_info != none)
+      for (size_t t : segments[item.segment_info].targets)
+        --views[targets[t].view].waiting[item.alignment];
+
+    changed_root = none;
+    bool placed = item.segment && pack(item);
+    if (!placed && item.section->is_code()) {
+      if (overflow)
+        placed = place(targets[overflow_target], item, overflow->get_start(), overflow->get_end());
+      else
+        placed = item.segment && over_pack(item);
+    }
+    if (changed_root != none)
+      refresh(changed_root);
+    if (!placed)
+      report_unplaced(*item.section);
+  }
+  sections.clear();
+  for (auto &[sub, later] : recorded) {
+    later.sort([](const PlacedSection &a, const PlacedSection &b) { return a.address < b.address; });
+    sub->record_placed(later);
+  }
+}
+
+} // namespace
+
+void pack_sections(SectionList &sections, RegionPointer overflow) {
+  FastPacker packer(sections, overflow);
+  if (packer.prepare())
+    packer.run();
+  else
+    pack_sections_reference(sections, std::move(overflow));
+}
