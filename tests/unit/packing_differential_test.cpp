@@ -5,6 +5,7 @@
 
 #include "packing.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -16,6 +17,15 @@ using namespace engine_test;
 namespace {
 
 using Packer = void (*)(SectionList &, RegionPointer);
+
+// PREFIX followed by the number (built by appending: GCC 12 warns falsely
+// about a literal prepended to a temporary string).
+std::string numbered(const char *prefix, uint64_t n, const char *suffix = "") {
+  std::string text(prefix);
+  text += std::to_string(n);
+  text += suffix;
+  return text;
+}
 
 // One link's memory model, built the same way twice from a seed.
 struct World {
@@ -104,7 +114,7 @@ void build_world(World &w, uint32_t seed) {
     if (chance(8)) { // at the very top of the address space
       start = (type == CodeRegion ? 0x7FFFFFFF : 0xFFFFFFFF) - length;
     }
-    RegionPointer r(new Region("R" + std::to_string(i), start, start + length, type));
+    RegionPointer r(new Region(numbered("R", i), start, start + length, type));
     roots.push_back(r);
     w.regions.push_back(r);
   }
@@ -122,15 +132,17 @@ void build_world(World &w, uint32_t seed) {
     }
     if (lo > hi)
       std::swap(lo, hi);
-    w.regions.push_back(RegionPointer(new SubRegion(master, "S" + std::to_string(i), lo, hi)));
+    w.regions.push_back(RegionPointer(new SubRegion(master, numbered("S", i), lo, hi)));
   }
   const uint32_t n_overlays = pick(3);
   for (uint32_t i = 0; i < n_overlays; ++i) {
     const RegionPointer &parent = roots[pick(n_roots)];
-    OverlayPointer ov = parent->new_overlay("O" + std::to_string(i), parent->is_code() ? 32 : 24);
+    OverlayPointer ov = parent->new_overlay(numbered("O", i), parent->is_code() ? 32 : 24);
     w.regions.push_back(RegionPointer(ov.get()));
   }
-  if (chance(50)) {
+  if (chance(5)) { // also a candidate of segments
+    w.overflow = w.regions[pick(static_cast<uint32_t>(w.regions.size()))];
+  } else if (chance(50)) {
     const bool big = chance(60);
     w.overflow = RegionPointer(new Region("__Overflow__", 0x40000000,
                                           big ? 0x7FFFFFFF : 0x40000000 + pick(80), CodeRegion));
@@ -150,15 +162,15 @@ void build_world(World &w, uint32_t seed) {
         for (int copies = 0; copies < 5; ++copies)
           candidates.push_back(r);
     segments.push_back(SegmentPointer(
-        new Segment("seg" + std::to_string(i), pick(3), options, candidates)));
+        new Segment(numbered("seg", i), pick(3), options, candidates)));
   }
 
   auto new_section = [&](const std::string &name) {
     const bool code = chance(50);
     uint32_t size = chance(5) ? 0 : 1 + pick(chance(10) ? 200 : 40);
-    uint32_t alignment = chance(5) ? 6 : pick(4);
+    uint32_t alignment = chance(5) ? 6 : chance(2) ? 35 + pick(10) : pick(4);
     InputSectionPointer s = make_section(name, size, alignment, code ? code_flags : data_flags,
-                                         "f" + std::to_string(pick(3)) + ".o");
+                                         numbered("f", pick(3), ".o"));
     w.sections.push_back(s);
     return s;
   };
@@ -166,7 +178,7 @@ void build_world(World &w, uint32_t seed) {
   // Earlier placements anywhere in a region's or subregion's range.
   for (uint32_t k = chance(50) ? pick(6) : 0; k > 0; --k) {
     const RegionPointer &r = w.regions[pick(static_cast<uint32_t>(w.regions.size()))];
-    InputSectionPointer s = new_section("early" + std::to_string(k));
+    InputSectionPointer s = new_section(numbered("early", k));
     const uint32_t span = r->get_end() - r->get_start();
     const uint32_t from = r->get_start() + pick(span + 1);
     uint32_t address;
@@ -181,9 +193,9 @@ void build_world(World &w, uint32_t seed) {
   // A section placed twice and then resized would change a placement behind
   // a region's cache, which the pipeline never does.
   w.second_round = chance(25);
-  const uint32_t n_sections = 1 + pick(chance(10) ? 60 : 25);
+  const uint32_t n_sections = 1 + pick(chance(2) ? 300 : chance(10) ? 60 : 25);
   for (uint32_t i = 0; i < n_sections; ++i) {
-    InputSectionPointer s = new_section("s" + std::to_string(i));
+    InputSectionPointer s = new_section(numbered("s", i));
     if (!chance(5))
       s->set_segment(segments[pick(n_segments)]);
     w.list.push_back(s);
@@ -204,21 +216,79 @@ Outcome run_seed(uint32_t seed, Packer packer) {
 std::string describe(const Outcome &o) {
   std::string text = o.messages + "errors " + std::to_string(o.errors) + "\n";
   for (size_t r = 0; r < o.placed.size(); ++r) {
-    text += "region " + std::to_string(r) + ":";
+    text += numbered("region ", r, ":");
     for (const auto &[s, address, from] : o.placed[r])
-      text += " " + std::to_string(s) + "@" + std::to_string(address) + "/" + std::to_string(from);
+      text += numbered(" ", static_cast<uint64_t>(s + 1)) + numbered("@", address) +
+              numbered("/", from);
     text += "\n";
   }
   return text;
 }
 
+// VLINK_PACKING_SEEDS=N runs N worlds instead of 3000.
 TEST(PackingDifferential, RandomWorldsMatchThePlainPacker) {
-  for (uint32_t seed = 1; seed <= 3000; ++seed) {
+  const uint32_t last_seed = getenv("VLINK_PACKING_SEEDS") ? atoi(getenv("VLINK_PACKING_SEEDS")) : 3000;
+  for (uint32_t seed = 1; seed <= last_seed; ++seed) {
     const Outcome want = run_seed(seed, pack_sections_reference);
     const Outcome got = run_seed(seed, pack_sections);
     ASSERT_EQ(got, want) << "seed " << seed << "\nplain packer:\n"
                          << describe(want) << "fast packer:\n"
                          << describe(got);
+  }
+}
+
+// A large image's shape at a size the plain packer still handles quickly:
+// 1,500 sections over 16 regions and 40 segments, filled until some fit
+// nowhere, code over-packed; deep trees and many changes of the counts.
+void build_large_world(World &w, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+  std::vector<RegionPointer> data, code;
+  for (uint32_t i = 0; i < 8; ++i)
+    data.push_back(RegionPointer(
+        new Region(numbered("D", i), i * 0x10000, i * 0x10000 + 2000 + pick(3000), DataRegion)));
+  for (uint32_t i = 0; i < 5; ++i)
+    code.push_back(RegionPointer(
+        new Region(numbered("C", i), i * 0x10000, i * 0x10000 + 3000 + pick(3000), CodeRegion)));
+  code.push_back(RegionPointer(code[0]->new_overlay("OV", 32).get()));
+  data.push_back(RegionPointer(new SubRegion(data[0], "DS", 1000, 1999)));
+  code.push_back(RegionPointer(new SubRegion(code[1], "CS", 0x10000, 0x10000 + 999)));
+  w.regions = data;
+  w.regions.insert(w.regions.end(), code.begin(), code.end());
+  std::vector<SegmentPointer> segments;
+  for (uint32_t i = 0; i < 40; ++i) {
+    const std::vector<RegionPointer> &pool = i % 2 ? code : data;
+    OptionList options;
+    if (i % 5 == 0)
+      options.push_back(Balanced);
+    if (i % 13 == 4)
+      options.push_back(Circular);
+    RegionList candidates;
+    for (uint32_t k = 1 + pick(4); k > 0; --k)
+      candidates.push_back(pool[pick(static_cast<uint32_t>(pool.size()))]);
+    segments.push_back(SegmentPointer(new Segment(numbered("seg", i), i % 5, options, candidates)));
+  }
+  for (uint32_t i = 0; i < 1500; ++i) {
+    const uint32_t seg = pick(40);
+    InputSectionPointer s = make_section(numbered("s", i), 1 + pick(64), pick(4),
+                                         seg % 2 ? code_flags : data_flags);
+    s->set_segment(segments[seg]);
+    w.sections.push_back(s);
+    w.list.push_back(s);
+  }
+}
+
+TEST(PackingDifferential, LargeWorldsMatchThePlainPacker) {
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    Outcome outcomes[2];
+    const Packer packers[2] = {pack_sections_reference, pack_sections};
+    for (int k = 0; k < 2; ++k) {
+      World w;
+      build_large_world(w, seed);
+      outcomes[k] = pack_world(w, packers[k]);
+    }
+    ASSERT_EQ(outcomes[1], outcomes[0]) << "seed " << seed;
+    EXPECT_GT(outcomes[0].errors, 0) << "some sections should fit nowhere";
   }
 }
 
