@@ -109,7 +109,11 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
   if (failure) {
     messages->process_vld_msgs(run, out_capture.get_path(), err_capture.get_path());
     messages->dump_vld_msgs();
-    error("Failed to execute linker at '%s': %s\n", linker.c_str(), failure);
+    // The library names the call that failed; the system says why.
+    std::string reason = failure;
+    if (err != 0)
+      reason += std::string(": ") + strerror(err);
+    error("Failed to execute linker at '%s': %s\n", linker.c_str(), reason.c_str());
   }
   messages->process_vld_msgs(run, out_capture.get_path(), err_capture.get_path());
   ++run_counter;

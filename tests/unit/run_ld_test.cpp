@@ -229,6 +229,7 @@ TEST_F(FakeLinker, MissingLinkerFailsTheRun) {
   EXPECT_TRUE(error_count > errors_before || status != 0) << err;
   if (error_count > errors_before) {
     EXPECT_EQ(0u, err.find("Error: Failed to execute linker at '" + dir + "/vld': ")) << err;
+    EXPECT_NE(std::string::npos, err.find(": No such file or directory\n\n")) << err;
   }
   EXPECT_EQ(runs + 1, ld_run_count());
   EXPECT_TRUE(work_entries().empty());
