@@ -250,8 +250,15 @@ void place_orphans(LinkContext &ctx) {
           } else if (anchor >= 0 && base[anchor].output) {
             os->region = base[anchor].output->region;
           }
+          // GNU ld takes the symbol assignments after an output section as
+          // belonging to it (an assignment to "." belongs to what follows),
+          // so the orphan goes after them.
+          long at = anchor;
+          while (at + 1 < long(base.size()) && base[size_t(at + 1)].assign &&
+                 base[size_t(at + 1)].assign->symbol != ".")
+            ++at;
           target = os.get();
-          after[size_t(anchor + 1)].push_back(target);
+          after[size_t(at + 1)].push_back(target);
           by_name.emplace(os->name, target);
           ctx.orphan_sections.push_back(std::move(os));
         }

@@ -17,7 +17,8 @@ void match_input_sections(LinkContext &ctx);
 // the output section of its own name when the script has one; otherwise
 // it gets an output section of its name after the last output section of
 // the same kind (code, read-only data, data, zero-initialised, not
-// allocated), in that section's memory region. A non-allocated orphan goes
+// allocated) and after the symbol assignments that follow it, in that
+// section's memory region. A non-allocated orphan goes
 // at the end at address 0. An allocated orphan with contents is reported
 // with a warning.
 void place_orphans(LinkContext &ctx);
