@@ -26,6 +26,7 @@ public:
 
 private:
   bool check_names();
+  void choose_regions();
   void pass(bool report);
   void assign(const Assignment &a, EvalState &st, OutputSectionCommand *os);
   void place(OutputSectionCommand &os, EvalState &top, bool report);
@@ -329,10 +330,45 @@ void Layout::resolve_segments() {
   }
 }
 
+// Output sections without "> REGION" and without an address go into the
+// first memory region whose attributes fit them, as in GNU ld; without
+// attributes no region fits and the location counter places them.
+void Layout::choose_regions() {
+  for (OutputSectionCommand *os : ctx_.outputs) {
+    if (!os->region.empty() || os->address || os->discard)
+      continue;
+    unsigned props = 0;
+    for (const OutputStatement &st : os->statements)
+      if (st.kind == OutputStatement::Input)
+        for (const InputSection *s : st.input.matched) {
+          if (!s->live || !s->alloc())
+            continue;
+          props |= MemoryRegion::attr_alloc;
+          if (s->code())
+            props |= MemoryRegion::attr_code;
+          if (!(s->flags & 0x1))
+            props |= MemoryRegion::attr_readonly;
+          if (!s->nobits() && os->type != OutputType::NoLoad) {
+            props |= MemoryRegion::attr_load;
+            if (!s->code())
+              props |= MemoryRegion::attr_data;
+          }
+        }
+    if (os->type == OutputType::Info || !props)
+      continue;
+    for (const MemoryRegion &r : ctx_.script.regions)
+      if ((r.attrs & props) && !(r.not_attrs & props)) {
+        os->region = r.name;
+        break;
+      }
+  }
+}
+
 bool Layout::run() {
   int errors_before = error_count();
   if (!check_names())
     return false;
+  choose_regions();
   uint64_t last = 0;
   for (int i = 0; i < 10; ++i) {
     pass(false);

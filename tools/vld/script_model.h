@@ -103,6 +103,16 @@ struct MemoryRegion {
   uint64_t origin = 0;
   uint64_t length = 0;
   int line = 0;
+  // Attributes "(rwxail!)": a section without "> REGION" goes into the first
+  // region having one of its properties and none of the negated ones.
+  enum : unsigned {
+    attr_alloc = 1,
+    attr_readonly = 2,
+    attr_data = 4,
+    attr_code = 8,
+    attr_load = 16
+  };
+  unsigned attrs = 0, not_attrs = 0;
   // Layout state.
   uint64_t current = 0;
 };

@@ -234,13 +234,31 @@ bool Parser::memory() {
     if (region.name.empty())
       return fail();
     if (lex_.accept("(")) {
-      // Attributes (rwx...) are accepted and not used: every section names
-      // its region.
-      while (lex_.peek() != ')' && !lex_.at_end())
-        if (lex_.read_pattern().empty())
+      // Attributes: which sections without "> REGION" may go here.
+      std::string attrs;
+      while (lex_.peek() != ')' && !lex_.at_end()) {
+        std::string w = lex_.read_pattern();
+        if (w.empty())
           return fail();
+        attrs += w;
+      }
       if (!expect(")"))
         return false;
+      bool invert = false;
+      for (char c : attrs) {
+        unsigned bit = 0;
+        switch (c) {
+        case '!': invert = !invert; continue;
+        case 'a': case 'A': bit = MemoryRegion::attr_alloc; break;
+        case 'r': case 'R': bit = MemoryRegion::attr_readonly; break;
+        case 'w': case 'W': bit = MemoryRegion::attr_data; break;
+        case 'x': case 'X': bit = MemoryRegion::attr_code; break;
+        case 'l': case 'L': case 'i': case 'I': bit = MemoryRegion::attr_load; break;
+        default:
+          return fail_with("unknown memory region attribute in", attrs);
+        }
+        (invert ? region.not_attrs : region.attrs) |= bit;
+      }
     }
     if (!expect(":"))
       return false;
