@@ -52,7 +52,7 @@ public:
   bool build(std::vector<uint8_t> &file);
 
 private:
-  void fill_contents();
+  bool fill_contents();
   void store_checksum();
   void build_symbols();
   void build_relocs();
@@ -92,7 +92,7 @@ private:
   size_t section_count() const { return 1 + outs_.size() + relas_.size() + 3 + (need_xindex_ ? 1 : 0); }
 };
 
-void Writer::fill_contents() {
+bool Writer::fill_contents() {
   for (OutputSectionCommand *os : ctx_.outputs) {
     if (!os->present || os->discard)
       continue;
@@ -100,6 +100,12 @@ void Writer::fill_contents() {
     o.os = os;
     unsigned opu = os->octets_per_unit;
     o.octets = os->size_units * opu;
+    if (!os->nobits && o.octets > max_image) {
+      error("section `%s' would need %" PRIu64 " octets in the image (more than %" PRIu64
+            " MiB)",
+            os->name.c_str(), o.octets, max_image >> 20);
+      return false;
+    }
     if (!os->nobits) {
       o.bytes.assign(o.octets, 0);
       for (const OutputStatement &st : os->statements) {
@@ -128,6 +134,7 @@ void Writer::fill_contents() {
     }
     outs_.push_back(std::move(o));
   }
+  return true;
 }
 
 void Writer::store_checksum() {
@@ -513,7 +520,8 @@ void Writer::emit(std::vector<uint8_t> &file) {
 }
 
 bool Writer::build(std::vector<uint8_t> &file) {
-  fill_contents();
+  if (!fill_contents())
+    return false;
   store_checksum();
   build_symbols();
   build_relocs();

@@ -66,7 +66,6 @@ void Layout::assign(const Assignment &a, EvalState &st, OutputSectionCommand *os
   Value v = evaluate(*a.value, st);
   if (a.symbol == ".") {
     uint64_t target = dot_from(v, st);
-    Value old{st.dot, Value::Relative};
     if (a.op != "=") {
       // ". += x" is ". = . + x".
       uint64_t r = v.v;
@@ -87,7 +86,6 @@ void Layout::assign(const Assignment &a, EvalState &st, OutputSectionCommand *os
         target = d & r;
       else if (a.op == "|=")
         target = d | r;
-      (void)old;
     }
     if (st.in_section && target < st.dot) {
       if (st.report)
