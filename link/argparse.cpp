@@ -65,8 +65,8 @@ void classify_loose_argument(const char *word, Arguments &args,
   if (ends(w, ".o") || w == "a.out") {
     get_sections(w, sections);
   } else if (ends(w, ".a") || ends(w, ".pa")) {
-    if (std::find_if(state.libs_seen.begin(), state.libs_seen.end(), path_equal{w}) ==
-        state.libs_seen.end()) {
+    auto same_file = [&w](const std::string &seen) { return path_equal()(seen, w); };
+    if (std::none_of(state.libs_seen.begin(), state.libs_seen.end(), same_file)) {
       get_sections(w, sections);
       state.libs_seen.push_back(w);
     }

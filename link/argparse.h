@@ -23,10 +23,9 @@ bool ends(const std::string &s, const std::string &suffix);
 // Both paths exist and name the same file (same device and inode).
 bool compare_paths(const std::string &a, const std::string &b);
 
-// The predicate that finds an archive already read.
+// The predicate that finds an archive already read: compare_paths.
 struct path_equal {
-  std::string path;
-  bool operator()(const std::string &other) const { return compare_paths(path, other); }
+  bool operator()(const std::string &a, const std::string &b) const { return compare_paths(a, b); }
 };
 
 #endif

@@ -26,7 +26,10 @@ std::vector<std::string> *overflow = nullptr;
 // must not remove the parent's files.
 pid_t owner_pid = 0;
 
-const int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Requests to stop (SIGINT, SIGTERM, SIGHUP, SIGQUIT), a closed output
+// pipe (SIGPIPE, e.g. the usage report piped into head) and a failed
+// internal check (SIGABRT) all end the process with files on disk.
+const int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT};
 
 // Writes the decimal digits of `value` at `out`; returns the end.
 char *put_decimal(char *out, long value) {

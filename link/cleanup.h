@@ -6,11 +6,12 @@
 // Every temporary file the driver creates and does not mean to keep is
 // registered here while it exists. The registered files are removed on
 // every way the process can end early: exit() (fatal errors, argparse's
-// exits) through an atexit handler, and SIGINT, SIGTERM and SIGHUP through
-// a signal handler that only unlinks the prepared names, forwards the
-// signal to the running vld, restores the default action and raises the
-// signal again, so the parent sees the driver end by that signal. A signal
-// that was ignored when the process started stays ignored.
+// exits) through an atexit handler; SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE and SIGABRT (a failed internal check) through a signal handler
+// that only unlinks the prepared names, forwards the signal to the running
+// vld, restores the default action and raises the signal again, so the
+// parent sees the driver end by that signal. A signal that was ignored
+// when the process started stays ignored.
 
 // Installs the atexit and signal handlers; later calls do nothing.
 void install_cleanup_handlers();

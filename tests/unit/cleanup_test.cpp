@@ -80,7 +80,7 @@ TEST_F(Cleanup, ExitRemovesUnkeptFiles) {
 }
 
 TEST_F(Cleanup, FatalSignalsRemoveUnkeptFilesAndEndTheProcessBySignal) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT}) {
     int status = run_child([sig] { raise(sig); });
     ASSERT_TRUE(WIFSIGNALED(status)) << sig;
     EXPECT_EQ(sig, WTERMSIG(status));
