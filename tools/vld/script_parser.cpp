@@ -69,6 +69,10 @@ private:
   ExprPtr unary();
   ExprPtr primary();
   ExprPtr make(Expr::Kind kind, std::string name = {}) {
+    // Evaluation recurses over the tree: keep every expression small
+    // enough that no input can exhaust the stack.
+    if (++nodes_ > max_nodes && !failed_)
+      fail_message("expression too long");
     auto e = std::make_unique<Expr>();
     e->kind = kind;
     e->name = std::move(name);
@@ -81,6 +85,8 @@ private:
   Script &script_;
   bool failed_ = false;
   int depth_ = 0;
+  int nodes_ = 0; // nodes of the expression being read
+  static constexpr int max_nodes = 10000;
 };
 
 bool Parser::parse_all() {
@@ -623,6 +629,8 @@ bool Parser::assignment(Assignment &a, bool provide) {
 }
 
 ExprPtr Parser::expression() {
+  if (depth_ == 0)
+    nodes_ = 0;
   if (++depth_ > 200) {
     fail_message("expression nested too deeply");
     --depth_;
@@ -630,6 +638,8 @@ ExprPtr Parser::expression() {
   }
   ExprPtr e = ternary();
   --depth_;
+  if (failed_)
+    return nullptr;
   return e;
 }
 
@@ -657,7 +667,7 @@ ExprPtr Parser::binary(int level) {
   if (level >= int(levels.size()))
     return unary();
   ExprPtr left = binary(level + 1);
-  while (left) {
+  while (left && !failed_) {
     const char *found = nullptr;
     for (const char *op : levels[level])
       if (lex_.next_is(op)) {
@@ -701,6 +711,8 @@ ExprPtr Parser::unary() {
 }
 
 ExprPtr Parser::primary() {
+  if (failed_)
+    return nullptr;
   if (lex_.accept("(")) {
     ExprPtr e = expression();
     if (!e || !expect(")"))
