@@ -5,14 +5,15 @@
 #include "globals.h"
 #include "inputsection.h"
 #include "libvpp.h"
-#include "crc32c.h"
 #include "linker_script.h"
 #include "outputmanager.h"
 #include "packing.h"
+#include "prelink.h"
 #include "region.h"
 #include "run_ld.h"
 #include "temporaryfile.h"
 #include "trial_relax.h"
+#include "usage_report.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
 #include "parser_handlers.h"
@@ -103,39 +104,25 @@ std::string preprocess_scripts(const Arguments &args) {
   return written;
 }
 
-// The prelink: every section in an output section of its own, no
-// placement. Measures the sections (those vld dropped leave the link) and
-// gives the application signature of the image.
-uint32_t remove_unused_sections(const std::vector<std::string> &ld_args, const Arguments &args,
-                                const std::string &argv0, const LinkScript &linkscript,
-                                SectionList &all_sections) {
-  uint32_t crc = 0;
-  TemporaryFile script("prelink", "ld", args.debug_link_flag, nullptr);
-  if (!script.get_file())
-    return 0;
-  output_prelinkscript(linkscript.chip_name, linkscript.entry_point, linkscript.regions,
-                       all_sections, script.get_file());
-  script.close();
-
-  TemporaryFile image("prelink", "elf", args.debug_link_flag, nullptr);
-  if (!image.get_file())
-    return 0;
-  image.close();
-
-  if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_none) != 0)
-    ++error_count;
-  if (error_count == 0) {
-    if (!image.reopen("rb")) {
-      error("Failed to calculate CRC signature for '%s'.", image.get_path().c_str());
-    } else {
-      crc = docrc32(image.get_file());
-    }
-    image.close();
-    SectionList none;
-    resize_sections(all_sections, none, image.get_path());
+// A placed section holds its segment, the segment its candidate regions
+// and a region its placed sections: a cycle of counts. Emptying every
+// region when the run ends, on every way out of link_main, breaks it.
+class RegionsEmptiedAtEnd : NoCopy {
+public:
+  explicit RegionsEmptiedAtEnd(const RegionMap &regions_) : regions(regions_) {}
+  ~RegionsEmptiedAtEnd() {
+    for (const auto &[name, region] : regions)
+      region->clear();
+    for (const RegionPointer &region : others)
+      region->clear();
   }
-  return crc;
-}
+  // A region that leaves the map while sections may still be placed in it.
+  void also(const RegionPointer &region) { others.push_back(region); }
+
+private:
+  const RegionMap &regions;
+  RegionList others;
+};
 
 } // namespace
 
@@ -147,10 +134,14 @@ int link_main(int argc, char **argv) {
 
   program_name = xstrdup(argc > 0 && argv[0] ? argv[0] : "vlink");
   atexit(free_program_name);
+  const std::string argv0 = program_name;
 
+  LinkScript linkscript;
+  RegionsEmptiedAtEnd emptied(linkscript.regions);
+  std::string preproc_linkscript;
+  InputSectionList sections;
   Arguments args;
   std::vector<std::string> ld_args;
-  InputSectionList sections;
   argparse(argc, argv, args, ld_args, sections);
 
   if (!args.mf.empty() && !args.md_flag)
@@ -158,26 +149,14 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
 
-  std::string preproc_linkscript;
   if (!args.scripts.empty())
     preproc_linkscript = preprocess_scripts(args);
 
-  LinkScript linkscript;
-  // Placed sections point to their segments, segments to their regions and
-  // regions to the sections placed in them: the regions let go of their
-  // sections before the model is freed, on every return.
-  struct ReleasePlacements {
-    LinkScript &linkscript;
-    ~ReleasePlacements() {
-      for (auto &[name, region] : linkscript.regions)
-        region->clear();
-    }
-  } release_placements{linkscript};
   parse_file(preproc_linkscript, linkscript);
   keep_whole_archives(linkscript.segments, args.seen_whole_archive, ld_args);
 
   // The dumped text stays for the user; the temporary one is done with.
-  if (args.dump_pp.empty()) {
+  if (args.dump_pp.empty() && !preproc_linkscript.empty()) {
     remove_temporary(preproc_linkscript.c_str());
     if (args.debug_link_flag)
       fprintf(stderr, "Removed file (not needed anymore) %s\n", preproc_linkscript.c_str());
@@ -186,6 +165,9 @@ int link_main(int argc, char **argv) {
   match_sections_to_segments(linkscript.segments, sections);
   sections.sort(InputSection::FileAndNameLessThan());
   coalesce_indistinguishable_sections(sections);
+  // No script of the link may carry a name that would break it: stop
+  // before the first script is written.
+  check_script_names(SectionList(sections.begin(), sections.end()));
   if (error_count != 0)
     return failure_exit();
 
@@ -195,21 +177,22 @@ int link_main(int argc, char **argv) {
   else
     check_for_overlays(linkscript.regions);
 
-  // No script of the link may carry a name that would break it.
-  if (!check_script_names(all_sections))
-    return failure_exit();
-
-  const std::string argv0 = program_name;
-  uint32_t crc = remove_unused_sections(ld_args, args, argv0, linkscript, all_sections);
+  uint32_t crc = remove_unused_sections(ld_args, args, argv0, linkscript.entry_point,
+                                        linkscript.chip_name, linkscript.regions, all_sections);
   if (error_count != 0)
     return failure_exit();
 
   const bool relax = args.relax_flag;
   RegionPointer overflow;
   if (relax) {
-    if (linkscript.regions.count(overflow_region_name))
+    auto declared = linkscript.regions.find(overflow_region_name);
+    if (declared != linkscript.regions.end()) {
       error("__Overflow__ is a reserved region name.");
+      // Packing still runs, into the region the segments name.
+      emptied.also(declared->second);
+    }
     overflow = RegionPointer(new Region(overflow_region_name, 0x40000000, 0x7fffffff, CodeRegion));
+    emptied.also(overflow);
     linkscript.regions[overflow_region_name] = overflow;
     pack_sections(all_sections, overflow);
   } else {
@@ -233,7 +216,8 @@ int link_main(int argc, char **argv) {
   output_linkscript(linkscript, script.get_file(), crc, false, true);
   script.close();
 
-  // The memory usage report (--map) comes here, before the final link.
+  if (args.map_flag)
+    print_usage_report(linkscript, relax);
 
   int status = run_ld(argv0, args, script.get_path(), args.output_file, ld_args, relax_everything);
   OutputManager::Instance()->dump_vld_msgs();
