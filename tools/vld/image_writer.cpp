@@ -142,8 +142,8 @@ void Writer::store_checksum() {
   if (!ck || !is_placed(ck))
     return;
   std::vector<const Out *> loadable;
-  const Out *home = nullptr;
-  for (const Out &o : outs_) {
+  Out *home = nullptr;
+  for (Out &o : outs_) {
     if (o.os == ck->output)
       home = &o;
     if ((o.os->flags & SHF_ALLOC) && !o.os->nobits)
@@ -168,9 +168,8 @@ void Writer::store_checksum() {
     }
   }
   crc = crc32c_final(crc);
-  Out &h = const_cast<Out &>(*home);
-  if (ck_at + 4 <= h.bytes.size())
-    put32(h.bytes.data() + ck_at, crc, big_);
+  if (ck_at + 4 <= home->bytes.size())
+    put32(home->bytes.data() + ck_at, crc, big_);
   if (ck->contents.size() >= 4)
     put32(ck->contents.data(), crc, big_);
 }

@@ -130,7 +130,7 @@ bool parse_options(int argc, char **argv, Options &options) {
       if (auto arg = take_argument(m, "--output"))
         options.output = *arg;
     } else if (word == "-o" || (word.rfind("-o", 0) == 0 && word.rfind("--", 0) != 0 &&
-                                word.size() > 2 && word != "-oformat")) {
+                                word.size() > 2)) {
       std::optional<std::string> arg;
       if (word.size() > 2)
         arg = word.substr(2);
