@@ -32,10 +32,9 @@ const char usage_text[] =
     "  -Map=FILE                   write a map of the link to FILE\n"
     "  --help, --version\n";
 
-// Matches WORD against an option spelled with one or two dashes. Returns the
-// attached argument ("--opt=ARG") or an empty optional for no match. `bare`
-// tells whether the word was the option alone, so the argument may follow
-// as the next word.
+// A word matched against a long option spelled with one or two dashes:
+// either the option alone (its argument, if any, is the next word) or the
+// option with "=ARG" attached.
 struct Match {
   bool matched = false;
   bool attached = false;
