@@ -189,7 +189,9 @@ int link(int argc, char **argv) {
   if (!options.map_file.empty() &&
       !write_file_atomically(options.map_file, std::vector<uint8_t>(map.begin(), map.end()),
                              false)) {
-    std::remove(options.output.c_str());
+    // The image is written but the link failed: leave no output behind.
+    if (is_regular_or_absent(options.output))
+      std::remove(options.output.c_str());
     return 1;
   }
   return 0;

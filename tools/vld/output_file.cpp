@@ -44,8 +44,47 @@ void install_handlers() {
 
 } // namespace
 
+namespace {
+
+// An existing target that is not a regular file (/dev/null, a pipe, a
+// terminal) is written in place: renaming over it or removing it would
+// destroy it.
+bool write_in_place(const std::string &path, const std::vector<uint8_t> &bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (fd < 0) {
+    error("cannot open output file `%s': %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error("cannot write output file `%s': %s", path.c_str(), std::strerror(errno));
+      close(fd);
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (close(fd) != 0) {
+    error("cannot write output file `%s': %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool is_regular_or_absent(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 bool write_file_atomically(const std::string &path, const std::vector<uint8_t> &bytes,
                            bool executable) {
+  if (!is_regular_or_absent(path))
+    return write_in_place(path, bytes);
   install_handlers();
   std::string temp = path + ".vld-XXXXXX";
   if (temp.size() >= sizeof pending) {
