@@ -6,6 +6,7 @@
 #include <libelf.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -86,6 +87,13 @@ private:
     return false;
   }
   bool load_headers();
+  // A 32-bit field of the file at `at`, in the file's byte order.
+  uint32_t raw_u32(size_t at) const {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(data_) + at;
+    if (static_cast<unsigned char>(data_[EI_DATA]) == ELFDATA2MSB)
+      return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  }
   bool load_symbols(std::vector<InputFile::RawSymbol> &out);
 
   std::string display_;
@@ -142,7 +150,9 @@ bool ObjectReader::load_headers() {
   if (stated == 0 && ehdr_.e_shoff != 0) {
     if (ehdr_.e_shoff > size_ || size_ - ehdr_.e_shoff < sizeof(Elf32_Shdr))
       return bad("section header table runs past the end of the file");
-    stated = count; // extended numbering: the count lives in section 0
+    // Extended numbering: the count lives in section 0's sh_size, which
+    // libelf also reports as no sections when the table does not fit.
+    stated = raw_u32(ehdr_.e_shoff + offsetof(Elf32_Shdr, sh_size));
   }
   if (count != stated ||
       (stated && (ehdr_.e_shoff > size_ || stated > (size_ - ehdr_.e_shoff) / sizeof(Elf32_Shdr))))

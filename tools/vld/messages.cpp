@@ -51,4 +51,6 @@ void fatal(const char *format, ...) {
 
 int error_count() { return errors; }
 
+void reset_error_count() { errors = 0; }
+
 } // namespace vld

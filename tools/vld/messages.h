@@ -15,6 +15,8 @@ void info(const char *format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 int error_count();
+// Starts the count again from 0, for a process that runs several links.
+void reset_error_count();
 
 } // namespace vld
 
