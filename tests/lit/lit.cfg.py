@@ -27,6 +27,7 @@ config.substitutions.append(("%ar", config.ar_tool))
 config.substitutions.append(("%readelf", config.readelf))
 config.substitutions.append(("%objdump", config.objdump))
 config.substitutions.append(("%src", config.vlink_source_root))
+config.substitutions.append(("%build", os.path.dirname(config.vlink_bin_dir)))
 config.substitutions.append(("%python", config.python))
 if config.sanitized:
     config.available_features.add("sanitized")
