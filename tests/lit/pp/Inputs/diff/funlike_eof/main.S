@@ -1,0 +1,4 @@
+#define f(x) [x]
+#include "tail.h"
+(1)
+f

@@ -1,0 +1,5 @@
+outside
+#ifndef G3
+#define G3
+g3
+#endif

@@ -1,0 +1,3 @@
+in_a
+#include "c.h"
+after_c

@@ -1,0 +1,1 @@
+in_c __FILE__ __INCLUDE_LEVEL__

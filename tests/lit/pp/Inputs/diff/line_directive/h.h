@@ -1,0 +1,1 @@
+in_h __FILE__ __LINE__

@@ -1,0 +1,3 @@
+#include "h.h"
+#include <h.h>
+#include "only_c.h"

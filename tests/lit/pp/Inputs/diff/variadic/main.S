@@ -1,0 +1,12 @@
+#define e(fmt, ...) F(fmt, ## __VA_ARGS__)
+#define e2(fmt, args...) F(fmt, ##args)
+#define e3(...) F(a, ## __VA_ARGS__)
+#define e4(fmt, ...) G(fmt, __VA_ARGS__)
+#define count(...) C(__VA_ARGS__)
+e(a) e(a,) e(a,b) e(a, b, c)
+e2(a) e2(a,) e2(a,b,c)
+e3() e3(x) e3(x,y)
+e4(a) e4(a,) e4(a,b)
+count() count(,) count(( a , b ), c)
+#define str(...) #__VA_ARGS__
+str() str(a) str(a,b) str( a , b ) str(a,,b)
