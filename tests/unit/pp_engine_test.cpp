@@ -1,0 +1,182 @@
+// The preprocessor engine through the front end, for what the differential
+// test against GNU cpp cannot show: behaviour where this engine is meant to
+// differ from the installed cpp, options it does not have, and the exact
+// integer rules of #if.
+
+#include "libvpp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EngineTest : public testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("pp_engine_test." + std::to_string(getpid()) + "." +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void file(const std::string &name, const std::string &text) {
+    fs::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+
+  // Preprocesses main.link of the test's folder; returns the status and
+  // fills out and err.
+  int run(const std::string &text, std::string &out, std::string &err, bool markers = true,
+          const char *directive = nullptr) {
+    file("main.link", text);
+    std::string out_path = (dir_ / "out").string();
+    vpp_options *o = vpp_options_new();
+    vpp_options_set_progname(o, "vlink");
+    std::string main = (dir_ / "main.link").string();
+    const char *files[] = {main.c_str()};
+    vpp_options_set_in_files(o, 1, files);
+    vpp_options_set_out_file(o, out_path.c_str());
+    vpp_options_set_line_commands(o, markers);
+    if (directive)
+      vpp_options_set_line_directive(o, directive);
+    testing::internal::CaptureStderr();
+    int rc = preprocess_file(o);
+    err = testing::internal::GetCapturedStderr();
+    vpp_options_destroy(o);
+    std::ifstream in(out_path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return rc;
+  }
+
+  // The output without markers.
+  std::string text_of(const std::string &src) {
+    std::string out, err;
+    EXPECT_EQ(run(src, out, err, false), 0) << err;
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+struct TextCase {
+  const char *name, *input, *output;
+};
+
+class EngineText : public EngineTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(EngineText, Preprocesses) { EXPECT_EQ(text_of(GetParam().input), GetParam().output); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineText,
+    testing::Values(
+        // A single quote starts no character constant: macros expand inside.
+        TextCase{"quotes", "#define X 1\n'X' don't X\n", "'1' don't 1\n"},
+        // A pragma passes through, spelled as written; #pragma once does not.
+        TextCase{"pragma", "#pragma  foo   bar(1)\n#define P x\n#pragma P\nP\n",
+                 "#pragma foo bar(1)\n#pragma P\nx\n"},
+        // A "#" line that is no directive is text, with its macros expanded.
+        TextCase{"hash", "#define X 1\n#foo X\n.org X\n", "#foo 1\n.org 1\n"},
+        TextCase{"intmax",
+                 "#if -9223372036854775807 - 1 < 0 && 0xffffffffffffffff == -1\nok1\n#endif\n"
+                 "#if 18446744073709551615 == -1 && -1 > 0u && (0u - 1) > 0\nok2\n#endif\n"
+                 "#if (1 ? -1 : 0u) > 0 && (0 ? 0u : -1) > 0 && !(1 ? -1 : 0)\nnot_here\n#endif\n"
+                 "#if (-1 >> 63) == -1 && (1u << 63) >> 63 == 1 && (1 << -1) == 0\nok3\n#endif\n",
+                 "ok1\nok2\nok3\n"},
+        TextCase{"short_circuit", "#if 0 && (1 / 0)\n#elif 1 || (1 % 0)\nok\n#endif\n", "ok\n"},
+        TextCase{"elif_not_evaluated", "#if 1\na\n#elif 1/0\nb\n#endif\n", "a\n"},
+        // Expansion never recurses, however the names are built.
+        TextCase{"no_recursion",
+                 "#define a b\n#define b c a\n#define c(x) x a\na\nc(c)(1)\n",
+                 "c a\nc c a(1)\n"}));
+
+TEST_F(EngineTest, LineMarkersInTheInputAreFollowed) {
+  std::string out, err;
+  ASSERT_EQ(run("a\n# 40 \"gen.link\"\n__LINE__ __FILE__\n# 7 \"back.link\" 2\nb\n# 5 x y\n", out,
+                err),
+            0)
+      << err;
+  EXPECT_EQ(out, "# 1 \"" + (dir_ / "main.link").string() +
+                     "\"\n# 1 \"<command-line>\"\n# 1 \"" + (dir_ / "main.link").string() +
+                     "\"\na\n# 40 \"gen.link\"\n40 \"gen.link\"\n# 7 \"back.link\" 2\nb\n"
+                     "# 5 x y\n");
+}
+
+TEST_F(EngineTest, PragmaOnceAndImportReadAFileOnce) {
+  file("once.h", "#pragma once\nonce\n");
+  file("imp.h", "imp\n");
+  std::string out = text_of("#include \"once.h\"\n#include \"once.h\"\n#include \"./once.h\"\n"
+                            "#import \"imp.h\"\n#import \"imp.h\"\n#include \"imp.h\"\n");
+  EXPECT_EQ(out, "once\nimp\n");
+}
+
+TEST_F(EngineTest, SystemDirectoriesMarkTheirHeaders) {
+  file("sys/s.h", "s\n#include \"t.h\"\n");
+  file("sys/t.h", "t\n");
+  add_dir(strdup((dir_ / "sys").string().c_str()), 1);
+  std::string out, err;
+  ASSERT_EQ(run("#include <s.h>\n", out, err), 0) << err;
+  std::string sys = (dir_ / "sys").string();
+  EXPECT_NE(out.find("# 1 \"" + sys + "/s.h\" 1 3\ns\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("# 1 \"" + sys + "/t.h\" 1 3\nt\n# 3 \"" + sys + "/s.h\" 2 3\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(EngineTest, LineDirectiveTextAndNoMarkers) {
+  std::string out, err;
+  ASSERT_EQ(run("a\n\n\n\n\n\n\n\n\n\nb\n", out, err, true, "#line"), 0);
+  std::string main = (dir_ / "main.link").string();
+  EXPECT_EQ(out, "#line 1 \"" + main + "\"\n#line 1 \"<command-line>\"\n#line 1 \"" + main +
+                     "\"\na\n#line 11 \"" + main + "\"\nb\n");
+  ASSERT_EQ(run("a\n\n\nb \\\n c", out, err, false), 0);
+  EXPECT_EQ(out, "a\nb c\n");
+}
+
+TEST_F(EngineTest, WeakDefinitionsGiveWay) {
+  add_clm("STRONG=1", 0);
+  add_weak_clm("STRONG=2", 0);
+  add_weak_clm("WEAK=3", 0);
+  add_clm("GONE", 0);
+  add_clm("GONE", 1);
+  EXPECT_EQ(text_of("STRONG WEAK GONE\n"), "1 3 GONE\n");
+  // The list is used up by a successful run.
+  EXPECT_EQ(cmd_line_macros, nullptr);
+}
+
+TEST_F(EngineTest, DateAndTimeFollowSourceDateEpoch) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  std::string out = text_of("__DATE__ __TIME__\n");
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(out, "\"Nov 14 2023\" \"22:13:20\"\n");
+  setenv("SOURCE_DATE_EPOCH", "0", 1);
+  out = text_of("__DATE__ __TIME__\n");
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(out, "\"Jan  1 1970\" \"00:00:00\"\n");
+  setenv("SOURCE_DATE_EPOCH", "soon", 1);
+  std::string err;
+  EXPECT_EQ(run("__DATE__\n", out, err, false), 1);
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_NE(err.find("SOURCE_DATE_EPOCH must expand to a non-negative integer"), std::string::npos);
+}
+
+TEST_F(EngineTest, MessagesNameFileLineAndColumn) {
+  std::string out, err;
+  EXPECT_EQ(run("ok\n  #error  stop \"here\n#warning  w\n#pragma GCC warning \"pw\"\n", out, err),
+            1);
+  std::string main = (dir_ / "main.link").string();
+  EXPECT_EQ(err, main + ":2:4: error: #error stop \"here\n" + main +
+                     ":3:2: warning: #warning w\n" + main + ":4:2: warning: pw\n");
+}
+
+} // namespace
