@@ -1,0 +1,6 @@
+#define A 1
+A
+
+B \
+C
+#include "last.h"

@@ -1,0 +1,5 @@
+#ifndef TWO
+#define TWO
+two __FILE__
+#include "../sib.h"
+#endif

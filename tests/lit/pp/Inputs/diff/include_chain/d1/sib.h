@@ -1,0 +1,1 @@
+sib __INCLUDE_LEVEL__

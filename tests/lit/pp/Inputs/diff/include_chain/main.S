@@ -1,0 +1,14 @@
+top
+#include "d1/one.h"
+
+
+
+
+
+
+
+
+
+after_gap
+#include "d1/one.h"
+end
