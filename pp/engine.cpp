@@ -18,7 +18,6 @@ Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
-  sym_pragma_once_ = symbols_.intern("once");
   last_file_ = &command_line_name_;
 }
 
@@ -183,7 +182,7 @@ void Engine::start_next_pre_include() {
     }
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-    if (push_file(path, dir, sysp, index, 1, false, true))
+    if (push_file(path, dir, sysp, index, 1, true))
       return;
   }
   leave_command_line();

@@ -70,7 +70,6 @@ private:
     uint32_t line = 0, col = 0;
     bool was_skipping = false;
     bool skip_elses = false;
-    bool seen_else = false;
     uint8_t type = 0; // directive index that opened or last continued it
     Symbol *mi_macro = nullptr;
   };
@@ -147,18 +146,18 @@ private:
   void run_command_line_directive(int kind, const std::string &text);
 
   // #if expressions (expr.cpp).
+  // True when the expression holds. For #if, *guard is set to X when the
+  // expression is exactly "!defined X" (an include guard); null for #elif.
   bool eval_condition(Symbol **guard);
 
   // Files (include.cpp).
   bool push_file(const std::string &path, const std::string &dir, int sysp, int search_index,
-                 uint32_t include_line, bool is_main, bool return_at_eof);
+                 uint32_t include_line, bool return_at_eof);
   void pop_buffer();
   bool find_include(const std::string &name, bool angled, int start_index,
                     const std::string &includer_dir, std::string &path, int &found_index,
                     int &sysp, bool &saw_directory);
   CachedFile *load_file(const std::string &path, int &error);
-  void check_unportable(const std::string &written, const std::string &found_path,
-                        const Location &loc);
   void start_next_pre_include();
 
   Location here() const;
@@ -198,11 +197,9 @@ private:
   bool fatal_ = false;
   bool mi_valid_ = false;
   Symbol *mi_macro_ = nullptr;
-  Symbol *mi_ind_macro_ = nullptr;
   uint32_t counter_ = 0;
   size_t expansion_tokens_ = 0;
   Symbol *top_macro_ = nullptr;
-  int nesting_ = 0;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;
   Buffer *directive_buffer_ = nullptr; // the file the directive line is in
@@ -212,7 +209,6 @@ private:
 
   Symbol *sym_defined_;
   Symbol *sym_va_args_;
-  Symbol *sym_pragma_once_;
 
   friend class ExprParser;
 };

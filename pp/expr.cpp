@@ -472,14 +472,10 @@ private:
 bool Engine::eval_condition(Symbol **guard) {
   std::vector<Token> toks = take_vector();
   // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
-  enum { Start, Not, Defined, Paren, Name, Close, Invalid } guard_state = Start;
+  enum { Start, Not, Name, Close, Invalid } guard_state = Start;
   Symbol *guard_sym = nullptr;
   bool ok = true;
-  std::string directive = buffers_.back()->ifs.empty() || guard ? "if" : "elif";
-  if (guard)
-    directive = "if";
-  else
-    directive = "elif";
+  std::string directive = guard ? "if" : "elif";
   for (;;) {
     Token t = directive_token_expanded();
     if (t.kind == Tok::Eof)

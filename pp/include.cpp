@@ -163,11 +163,11 @@ void Engine::do_include(int kind) {
   }
   if (kind == kDirImport)
     once_ids_.insert({f->dev, f->ino});
-  push_file(path, dir, sysp, index, directive_line_, false, false);
+  push_file(path, dir, sysp, index, directive_line_, false);
 }
 
 bool Engine::push_file(const std::string &path, const std::string &dir, int sysp,
-                       int search_index, uint32_t include_line, bool, bool return_at_eof) {
+                       int search_index, uint32_t include_line, bool return_at_eof) {
   int err = 0;
   CachedFile *f = load_file(path, err);
   if (!f) {
