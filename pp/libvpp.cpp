@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // After the C library headers: it declares some of their functions again.
@@ -332,10 +333,12 @@ int preprocess_file(vpp_options *opts) {
       return 1;
     }
   }
-  // A failed run leaves no half-written output file behind.
+  // A failed run leaves no half-written output file behind. A device named
+  // as the output (/dev/null) is only written to, never removed.
   auto fail = [&]() {
     fclose(out);
-    if (opts->out_file)
+    struct stat st;
+    if (opts->out_file && stat(opts->out_file, &st) == 0 && S_ISREG(st.st_mode))
       remove(opts->out_file);
     return 1;
   };
