@@ -364,7 +364,9 @@ bool Writer::lay_out_file() {
           file_end = std::max(file_end, cursor);
         }
       }
-      mem_end = std::max(mem_end, std::max(want, o->offset) + o->octets);
+      // The memory size goes by addresses, also for a section whose
+      // contents lie in another segment.
+      mem_end = std::max(mem_end, want + o->octets);
       if (cursor > max_image || mem_end > max_image + base) {
         error("the image would exceed %" PRIu64 " MiB (sections of segment %zu are too far apart)",
               max_image >> 20, k);
