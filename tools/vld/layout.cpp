@@ -98,7 +98,10 @@ void Layout::assign(const Assignment &a, EvalState &st, OutputSectionCommand *os
     return;
   }
   Symbol *s = ctx_.symbols.intern(a.symbol);
-  if (a.provide && ((s->defined && !s->from_script) || !(s->referenced || s->first_ref)))
+  // PROVIDE defines a symbol only when something uses it and nothing else
+  // defines it.
+  bool used = s->referenced || s->first_ref || ctx_.script_used.count(a.symbol);
+  if (a.provide && ((s->defined && !s->from_script) || !used))
     return;
   uint64_t value = dot_from(v, st);
   bool number = v.kind == Value::Number && !st.in_section;

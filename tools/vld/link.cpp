@@ -134,6 +134,8 @@ int link(int argc, char **argv) {
     ctx.defsyms.push_back(std::move(a));
   }
 
+  ctx.script_used = used;
+
   std::vector<InputItem> items(options.inputs.size());
   for (size_t i = 0; i < options.inputs.size(); ++i)
     read_input(options.inputs[i], items[i]);

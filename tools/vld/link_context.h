@@ -6,6 +6,8 @@
 #include "script_model.h"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 // Everything one link works on, handed from step to step.
@@ -35,6 +37,7 @@ struct LinkContext {
   std::vector<OutputSectionCommand *> outputs; // every output section, in step order
   std::vector<Assignment> defsyms;             // --defsym, evaluated first
   std::vector<InputSection *> gc_removed;      // for the map file
+  std::set<std::string> script_used;           // names the script's expressions read
 
   LinkContext(const Options &o, Script &s, SymbolTable &t) : options(o), script(s), symbols(t) {}
 
