@@ -147,9 +147,8 @@ int link(int argc, char **argv) {
 
   resolve_symbols(items, resolve, symbols, ctx.files);
   check_inputs(ctx);
-  report_undefined(symbols, resolve);
-  if (error_count())
-    return 1;
+  // Going on to the undefined symbols below even after an error, so one
+  // run reports every problem of the inputs.
 
   if (!script.checksum_section.empty()) {
     ctx.synthetic_file = std::make_unique<InputFile>();
@@ -173,6 +172,10 @@ int link(int argc, char **argv) {
   match_input_sections(ctx);
   if (options.gc_sections)
     collect_garbage(ctx, used);
+  // After garbage collection: references from dropped code do not count.
+  report_undefined(symbols, resolve, ctx.files);
+  if (error_count())
+    return 1;
   place_orphans(ctx);
   relax_sections(ctx);
   if (error_count())

@@ -178,17 +178,41 @@ void resolve_symbols(std::vector<InputItem> &items, const ResolveInput &in, Symb
         files.push_back(f.get());
 }
 
-void report_undefined(const SymbolTable &table, const ResolveInput &in) {
+void report_undefined(const SymbolTable &table, const ResolveInput &in,
+                      const std::vector<InputFile *> &files) {
   UnresolvedMethod m = in.options.unresolved;
   // Every input is a regular object file: ignore-in-object-files ignores
   // them all, ignore-in-shared-libs reports them all.
   if (m == UnresolvedMethod::IgnoreAll || m == UnresolvedMethod::IgnoreInObjectFiles)
     return;
+  struct Uses {
+    bool by_reloc = false;
+    const InputFile *live = nullptr; // first file with a kept relocation to it
+  };
+  std::unordered_map<const Symbol *, Uses> uses;
+  for (const InputFile *f : files)
+    for (const auto &sec : f->sections)
+      for (const Reloc &r : sec->relocs) {
+        const Symbol *s = f->symbols[r.symbol_index].global;
+        if (!s || s->defined)
+          continue;
+        Uses &u = uses[s];
+        u.by_reloc = true;
+        if (sec->live && !u.live)
+          u.live = f;
+      }
   for (const Symbol *s : table.order) {
     if (s->defined || !s->referenced || in.assigned_names.count(s->name))
       continue;
-    error("%s: undefined reference to `%s'",
-          s->first_ref ? s->first_ref->display.c_str() : "command line", s->name.c_str());
+    auto it = uses.find(s);
+    const InputFile *where = s->first_ref;
+    if (it != uses.end()) {
+      if (!it->second.live)
+        continue; // only dropped sections refer to it
+      where = it->second.live;
+    }
+    error("%s: undefined reference to `%s'", where ? where->display.c_str() : "command line",
+          s->name.c_str());
   }
 }
 

@@ -31,8 +31,11 @@ struct ResolveInput {
 void resolve_symbols(std::vector<InputItem> &items, const ResolveInput &in, SymbolTable &table,
                      std::vector<InputFile *> &files);
 
-// Reports the symbols still undefined, as --unresolved-symbols asks.
-void report_undefined(const SymbolTable &table, const ResolveInput &in);
+// Reports the symbols still undefined, as --unresolved-symbols asks. A
+// symbol that only relocations of sections dropped by --gc-sections refer
+// to is not reported (the first file with a live reference is named).
+void report_undefined(const SymbolTable &table, const ResolveInput &in,
+                      const std::vector<InputFile *> &files);
 
 } // namespace vld
 
