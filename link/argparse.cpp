@@ -29,6 +29,21 @@ bool compare_paths(const std::string &a, const std::string &b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+void check_preprocessor_outputs(const Arguments &args) {
+  std::vector<std::string> outputs;
+  if (args.preprocess_only_flag)
+    outputs.push_back(args.output_file);
+  else if (!args.dump_pp.empty())
+    outputs.push_back(args.dump_pp);
+  if (args.md_flag && !args.mf.empty())
+    outputs.push_back(args.mf);
+  for (const std::string &output : outputs)
+    for (const std::string &script : args.scripts)
+      if (compare_paths(output, script))
+        error("Output file '%s' is the same file as the link script '%s'", output.c_str(),
+              script.c_str());
+}
+
 namespace {
 
 // What lives only while one command line is parsed.

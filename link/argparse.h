@@ -17,6 +17,12 @@
 void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &ld_args,
               InputSectionList &sections);
 
+// The preprocessor opens its outputs for writing before it reads the link
+// scripts: the preprocessed text (--preprocess-only's output, --dump-pp)
+// or the dependency file named like one of the scripts would destroy that
+// script. Reports each such clash with `error`.
+void check_preprocessor_outputs(const Arguments &args);
+
 // `s` is strictly longer than `suffix` and ends in it (case-sensitive).
 bool ends(const std::string &s, const std::string &suffix);
 

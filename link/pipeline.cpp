@@ -89,6 +89,10 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
 
+  check_preprocessor_outputs(args);
+  if (error_count != 0)
+    return failure_exit();
+
   if (!args.scripts.empty())
     preproc_linkscript = preprocess_scripts(args);
 

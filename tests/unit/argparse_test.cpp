@@ -17,6 +17,7 @@ using Words = std::vector<std::string>;
 struct Parsed {
   Arguments args;
   Words ld_args;
+  std::vector<std::string> sections; // "file(section)" in list order
   int errors = 0;
   std::string err;
 };
@@ -31,6 +32,9 @@ void run_argparse(const Words &words, Parsed &result) {
   argv.push_back(nullptr);
   InputSectionList sections;
   argparse(static_cast<int>(storage.size()), argv.data(), result.args, result.ld_args, sections);
+  for (const InputSectionPointer &section : sections)
+    result.sections.push_back(section->get_filename_for_display() + "(" + section->get_name() +
+                              ")");
 }
 
 // Runs argparse and returns what it produced and printed.
@@ -275,6 +279,32 @@ TEST_F(Files, AnArchiveIsReadOnceButPassedEveryTime) {
   Parsed object = parse({at("lib.a") + ".o"});
   Parsed objects = parse({at("lib.a") + ".o", at("lib.a") + ".o"});
   EXPECT_EQ(2 * object.errors, objects.errors);
+}
+
+// Objects and archives are read the moment their word is met, so their
+// sections are listed in command-line order; an archive named twice is
+// read once.
+TEST_F(Files, SectionsInCommandLineOrder) {
+  auto make = [this](const char *name, const char *description) {
+    std::string desc = at(name) + ".desc";
+    FILE *f = fopen(desc.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    fputs(description, f);
+    fclose(f);
+    std::string command = std::string(VLINK_BIN_DIR) + "/mkobj '" + desc + "' -o '" + at(name) + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+  };
+  make("b.o", "section text?b alloc code size=4\n");
+  make("a.o", "section vars?a alloc write size=4\nsection text?a alloc code size=4\n");
+  make("m.o", "section text?m alloc code size=4\n");
+  std::string archive = at("lib2.a");
+  ASSERT_EQ(0, system(("cd '" + dir + "' && '" VLINK_AR_TOOL "' rc lib2.a m.o").c_str()));
+  Parsed p = parse({"-T", "x.link", at("b.o"), archive, at("a.o"), archive});
+  EXPECT_EQ(0, p.errors) << p.err;
+  EXPECT_EQ((Words{at("b.o") + "(text?b)", archive + "(m.o)(text?m)", at("a.o") + "(vars?a)",
+                   at("a.o") + "(text?a)"}),
+            p.sections);
+  EXPECT_EQ((Words{at("b.o"), archive, at("a.o"), archive}), p.ld_args);
 }
 
 } // namespace
