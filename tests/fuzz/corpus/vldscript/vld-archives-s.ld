@@ -1,0 +1,5 @@
+SECTIONS
+{
+  first : { m1.o*(.text) }
+  rest : { *(.text) }
+}

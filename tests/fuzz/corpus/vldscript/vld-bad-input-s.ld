@@ -1,0 +1,5 @@
+SECTIONS
+{
+  .text : { *(.text) }
+  .data : { *(.data) }
+}

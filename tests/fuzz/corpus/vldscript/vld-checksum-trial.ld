@@ -1,0 +1,17 @@
+PHDRS { CODE PT_LOAD; DATA PT_LOAD; }
+MEMORY
+{
+  CODE : ORIGIN = 0x80000000 LENGTH = 0x100
+  DATA : ORIGIN = 0 LENGTH = 0x100
+}
+CHECKSUM_DATA_SECTION(__CHECKSUM)
+SECTIONS
+{
+    S0000 : { *(.text) }
+    > CODE :CODE
+    S0001 : { *(.data) }
+    > DATA :DATA
+    SCHECKSUM : { *(__CHECKSUM) }
+    > DATA :DATA
+    S0002 (NOLOAD) : { *(.bss) } > DATA
+}

@@ -1,0 +1,6 @@
+SECTIONS
+{
+  . = 0x10;
+  code : { *(.text) }
+  data : { *(.data) }
+}

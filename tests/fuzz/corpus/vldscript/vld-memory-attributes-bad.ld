@@ -1,0 +1,1 @@
+MEMORY { R (rq) : ORIGIN = 0, LENGTH = 4 }

@@ -1,0 +1,6 @@
+ENTRY(missing)
+SECTIONS
+{
+  . = 0x100;
+  code : { *(one) *(two) }
+}

@@ -1,0 +1,1 @@
+SECTIONS { big : { *(one) . = 0xF0000000; } }

@@ -1,0 +1,5 @@
+SECTIONS
+{
+  first 0x100 : { *(one) }
+  second 0x104 : { *(two) }
+}

@@ -1,0 +1,6 @@
+PHDRS { P PT_LOAD; }
+SECTIONS
+{
+  a : { *(one) } > NOWHERE
+  b : { *(two) } :NOPHDR
+}

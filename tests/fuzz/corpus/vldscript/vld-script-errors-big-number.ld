@@ -1,0 +1,1 @@
+SECTIONS { x = 0x123456789abcdef0123; }

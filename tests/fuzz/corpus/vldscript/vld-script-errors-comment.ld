@@ -1,0 +1,4 @@
+SECTIONS
+{
+/* never closed
+}

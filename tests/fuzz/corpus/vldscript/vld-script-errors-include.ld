@@ -1,0 +1,1 @@
+INCLUDE other.ld

@@ -1,0 +1,4 @@
+PHDRS
+{
+  A PT_LOAD FLAGS(6)
+}

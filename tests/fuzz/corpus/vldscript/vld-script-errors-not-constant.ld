@@ -1,0 +1,4 @@
+MEMORY
+{
+  R : ORIGIN = sym LENGTH = 4
+}

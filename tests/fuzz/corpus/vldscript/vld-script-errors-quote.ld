@@ -1,0 +1,4 @@
+SECTIONS
+{
+  "DATA|0 : { *(.text) }
+}

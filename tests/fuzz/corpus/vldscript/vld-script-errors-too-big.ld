@@ -1,0 +1,4 @@
+MEMORY
+{
+  R : ORIGIN = 0xFFFFFFFF LENGTH = 2
+}

@@ -1,0 +1,1 @@
+MEMORY { R : ORIGIN = 0 LENGTH = 4 R : ORIGIN = 8 LENGTH = 4 }

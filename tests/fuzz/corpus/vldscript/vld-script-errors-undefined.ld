@@ -1,0 +1,6 @@
+SECTIONS
+{
+  .text : { *(.text) }
+  . = 0x10;
+  y = undefined_name + 1;
+}

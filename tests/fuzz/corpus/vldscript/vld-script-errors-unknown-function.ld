@@ -1,0 +1,4 @@
+SECTIONS
+{
+  x = FOO(1);
+}
