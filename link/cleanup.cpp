@@ -200,3 +200,14 @@ int registered_temporary_count() {
     count += static_cast<int>(overflow->size());
   return count;
 }
+
+CleanupSignalsHeld::CleanupSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : handled_signals)
+    if (sig != SIGABRT)
+      sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &saved);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() { sigprocmask(SIG_SETMASK, &saved, nullptr); }

@@ -1,6 +1,8 @@
 #ifndef VLINK_LINK_CLEANUP_H
 #define VLINK_LINK_CLEANUP_H
 
+#include <csignal>
+
 // The registry of temporary files that must not outlive the process.
 //
 // Every temporary file the driver creates and does not mean to keep is
@@ -29,5 +31,19 @@ void remove_registered_temporaries();
 
 // Number of files currently registered.
 int registered_temporary_count();
+
+// While one of these lives, the signals the handler serves are held back,
+// so a file created in that time is registered before a signal can end
+// the process. Held signals arrive when it goes.
+class CleanupSignalsHeld {
+public:
+  CleanupSignalsHeld();
+  ~CleanupSignalsHeld();
+  CleanupSignalsHeld(const CleanupSignalsHeld &) = delete;
+  CleanupSignalsHeld &operator=(const CleanupSignalsHeld &) = delete;
+
+private:
+  sigset_t saved;
+};
 
 #endif

@@ -33,13 +33,19 @@ TemporaryFile::TemporaryFile(const char *prefix, const char *suffix, bool keep_,
   std::string pattern = std::string(directory) + separator + prefix + ".XXXXXX." + suffix;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = mkstemps(name.data(), static_cast<int>(strlen(suffix) + 1));
-  int saved_errno = errno;
+  int fd;
+  int saved_errno;
+  {
+    // No signal may end the process between creating and registering.
+    CleanupSignalsHeld held;
+    fd = mkstemps(name.data(), static_cast<int>(strlen(suffix) + 1));
+    saved_errno = errno;
+    if (fd >= 0 && !keep)
+      register_temporary(name.data());
+  }
   path = name.data();
   if (fd >= 0) {
     created = true;
-    if (!keep)
-      register_temporary(path.c_str());
     file = fdopen(fd, "w");
     saved_errno = errno;
     if (!file)

@@ -122,4 +122,15 @@ TEST_F(Cleanup, ManyFilesAtOnceAreAllRemoved) {
   expect_only_kept();
 }
 
+TEST_F(Cleanup, ASignalWhileHeldArrivesAfterTheFileIsListed) {
+  int status = run_child([this] {
+    CleanupSignalsHeld held;
+    raise(SIGTERM);
+    make("late", "ld", false, dir);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SIGTERM, WTERMSIG(status));
+  expect_only_kept();
+}
+
 } // namespace
