@@ -211,8 +211,38 @@ void Engine::do_define() {
 
 bool Engine::parse_define_body(Macro &m, const Token &first) {
   bool following_paste = false;
+  // __VA_OPT__ in a variadic macro: 0 none, 1 its name seen, 2 just after
+  // its "(", more: inside, one per open parenthesis.
+  int va_state = 0;
   Token t = first;
   for (;; t = directive_token()) {
+    if (m.variadic) {
+      if (t.kind == Tok::Name && t.sym == sym_va_opt_) {
+        if (va_state > 0) {
+          error(here(), "__VA_OPT__ may not appear in a __VA_OPT__");
+          return false;
+        }
+        va_state = 1;
+      } else if (va_state == 1) {
+        if (t.kind != Tok::OpenParen) {
+          error(here(), "__VA_OPT__ must be followed by an open parenthesis");
+          return false;
+        }
+        va_state = 2;
+      } else if (va_state >= 2) {
+        if ((va_state == 2 && t.kind == Tok::Paste) ||
+            (t.kind == Tok::CloseParen && va_state == 3 && following_paste)) {
+          error(here(), "'##' cannot appear at either end of __VA_OPT__");
+          return false;
+        }
+        if (va_state == 2)
+          va_state = 3;
+        if (t.kind == Tok::OpenParen)
+          ++va_state;
+        else if (t.kind == Tok::CloseParen && --va_state == 2)
+          va_state = 0;
+      }
+    }
     if (t.kind == Tok::Eof)
       break;
     if (t.kind == Tok::Name && m.funlike) {
@@ -226,7 +256,9 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
     }
     if (t.kind == Tok::Name && t.sym == sym_va_args_)
       warning(here(), "__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
-    if (t.kind == Tok::MacroArg && m.funlike && !m.body.empty() && m.body.back().kind == Tok::Hash) {
+    bool stringifiable = t.kind == Tok::MacroArg ||
+                         (m.variadic && t.kind == Tok::Name && t.sym == sym_va_opt_);
+    if (stringifiable && m.funlike && !m.body.empty() && m.body.back().kind == Tok::Hash) {
       // "#" before a parameter stringifies it; the "#" itself goes.
       uint8_t white = m.body.back().flags & kPrevWhite;
       t.flags = static_cast<uint8_t>((t.flags & ~kPrevWhite) | kStringify | white | kFromMacro);
@@ -251,6 +283,10 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
   }
   if (following_paste) {
     error(here(), "'##' cannot appear at either end of a macro expansion");
+    return false;
+  }
+  if (va_state != 0) {
+    error(here(), "unterminated __VA_OPT__");
     return false;
   }
   if (!m.body.empty())

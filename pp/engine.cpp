@@ -18,6 +18,7 @@ Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
+  sym_va_opt_ = symbols_.intern("__VA_OPT__");
   last_file_ = &command_line_name_;
 }
 

@@ -110,7 +110,7 @@ private:
   void replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
                     uint32_t exp_line);
   void expand_arg(MacroArgument &arg, uint32_t exp_line);
-  Token stringify(const MacroArgument &arg);
+  Token stringify(const Token *tokens, size_t count);
   bool paste(Token &lhs, const Token &rhs);
   void paste_all(Token lhs);
   Token builtin_token(Builtin b, const Token &name);
@@ -209,6 +209,7 @@ private:
 
   Symbol *sym_defined_;
   Symbol *sym_va_args_;
+  Symbol *sym_va_opt_;
 
   friend class ExprParser;
 };

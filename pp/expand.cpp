@@ -335,13 +335,12 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
     pop_context();
 }
 
-Token Engine::stringify(const MacroArgument &arg) {
+Token Engine::stringify(const Token *tokens, size_t n) {
   std::string s = "\"";
   enum { None, White, NotWhite } source = None;
   int backslashes = 0;
-  size_t n = arg.count();
   for (size_t i = 0; i < n; ++i) {
-    const Token &t = arg.raw[i];
+    const Token &t = tokens[i];
     if (t.kind == Tok::Padding) {
       if (source == None || (source == NotWhite && !(t.flags & kPadSource)))
         source = !(t.flags & kPadSource) ? None : (t.flags & kPrevWhite) ? White : NotWhite;
@@ -384,10 +383,102 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
                           uint32_t exp_line) {
   const std::vector<Token> &body = m->body;
   size_t nparams = m->params.size();
-  // Index in `out` of the token whose "##" flag follows the current
-  // parameter's own, or none.
+  // __VA_OPT__(...): the state of the one being read, and the index in
+  // `out` of the last token before its content (-1: none).
+  enum class VaOpt { Include, Drop };
+  int va_state = 0;
+  bool va_stringify = false;
+  bool va_decided = false;
+  VaOpt va_update = VaOpt::Include;
+  long va_start = -1;
+  bool va_open = false;
+  auto last_is_va_start = [&]() {
+    return va_open && va_start >= 0 && static_cast<long>(out.size()) - 1 == va_start;
+  };
   for (size_t si = 0; si < body.size(); ++si) {
     const Token &src = body[si];
+    if (m->variadic) {
+      if (src.kind == Tok::Name && src.sym == sym_va_opt_ && va_state == 0) {
+        va_state = 1;
+        va_stringify = (src.flags & kStringify) != 0;
+        // Padding on the left of __VA_OPT__, unless it is the right side of "##".
+        if (si > 0 && !(body[si - 1].flags & kPasteLeft))
+          out.push_back(padding_from(src));
+        va_start = out.empty() ? -1 : static_cast<long>(out.size()) - 1;
+        va_open = true;
+        continue;
+      }
+      if (va_state == 1) {
+        va_state = 2;
+        if (!va_decided) {
+          va_decided = true;
+          MacroArgument &va = args[nparams - 1];
+          if (!va.has_expanded)
+            expand_arg(va, exp_line);
+          va_update = VaOpt::Drop;
+          for (const Token &t : va.expanded)
+            if (t.kind != Tok::Padding)
+              va_update = VaOpt::Include;
+        }
+        continue;
+      }
+      if (va_state >= 2) {
+        if (va_state == 2)
+          ++va_state;
+        bool end = false;
+        if (src.kind == Tok::OpenParen) {
+          ++va_state;
+        } else if (src.kind == Tok::CloseParen && --va_state == 2) {
+          va_state = 0;
+          end = true;
+        }
+        if (end) {
+          long start = va_start;
+          va_open = false;
+          // Padding at the end of the content goes, so a "##" after the
+          // __VA_OPT__ reaches its last token.
+          while (static_cast<long>(out.size()) - 1 > start && out.back().kind == Tok::Padding)
+            out.pop_back();
+          long last = out.empty() ? -1 : static_cast<long>(out.size()) - 1;
+          if (va_stringify) {
+            size_t first = start >= 0 ? static_cast<size_t>(start) + 1 : 0;
+            // Pastes inside are made before the text is taken.
+            std::vector<Token> parts;
+            for (size_t i = first; i < out.size(); ++i) {
+              Token t = out[i];
+              while ((t.flags & kPasteLeft) && i + 1 < out.size()) {
+                const Token &rhs = out[++i];
+                if (!paste(t, rhs)) {
+                  --i;
+                  break;
+                }
+                if (!(rhs.flags & kPasteLeft))
+                  break;
+                t.flags |= kPasteLeft;
+              }
+              t.flags &= static_cast<uint8_t>(~kPasteLeft);
+              parts.push_back(t);
+            }
+            out.resize(first);
+            Token str = stringify(parts.data(), parts.size());
+            str.flags = static_cast<uint8_t>((str.flags & ~kPasteLeft) | (src.flags & kPasteLeft));
+            out.push_back(str);
+            continue;
+          }
+          if (start >= 0 && last == start && (out[static_cast<size_t>(start)].flags & kPasteLeft))
+            out[static_cast<size_t>(start)].flags &= static_cast<uint8_t>(~kPasteLeft);
+          if (src.flags & kPasteLeft) {
+            if (last >= 0 && out[static_cast<size_t>(last)].kind != Tok::Padding)
+              out[static_cast<size_t>(last)].flags |= kPasteLeft;
+          } else {
+            out.push_back(avoid_paste());
+          }
+          continue;
+        }
+        if (va_update == VaOpt::Drop)
+          continue;
+      }
+    }
     if (src.kind != Tok::MacroArg) {
       out.push_back(src);
       continue;
@@ -399,7 +490,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     long paste_flag = -1;
     if (src.flags & kStringify) {
       if (!arg.has_stringified) {
-        arg.stringified = stringify(arg);
+        arg.stringified = stringify(arg.raw.data(), arg.count());
         arg.has_stringified = true;
       }
       from = &arg.stringified;
@@ -418,7 +509,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
             out.pop_back();
           else
             paste_flag = static_cast<long>(out.size() - 1);
-        } else if (count == 0) {
+        } else if (count == 0 && !last_is_va_start()) {
           paste_flag = static_cast<long>(out.size() - 1);
         }
       }
@@ -427,11 +518,19 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
         expand_arg(arg, exp_line);
       from = arg.expanded.data();
       count = arg.expanded.size();
+      // At the start of a __VA_OPT__'s content, the argument's own leading
+      // padding goes.
+      if (last_is_va_start()) {
+        while (count && from->kind == Tok::Padding) {
+          ++from;
+          --count;
+        }
+      }
     }
     if (fatal_)
       return;
     // Padding on the left of an argument, unless it is the right side of "##".
-    if (si > 0 && !after_paste)
+    if (si > 0 && !after_paste && !last_is_va_start())
       out.push_back(padding_from(src));
     if (count) {
       expansion_tokens_ += count;
