@@ -122,12 +122,14 @@ void Engine::run_command_line_directive(int kind, const std::string &text) {
   b->presumed = command_line_name_;
   b->pseudo = true;
   b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  b->lexer->set_next_line(0);
+  b->lexer->set_next_line(1); // line 0: messages name no line
   const std::string *saved_file = last_file_;
   Token saved_token = last_token_;
   last_file_ = &b->presumed;
   buffers_.push_back(std::move(b));
   directive_buffer_ = buffers_.back().get();
+  directive_line_ = 0;
+  directive_col_ = 0;
   mode_.in_directive = true;
   if (kind == kDirDefine)
     do_define();
