@@ -100,7 +100,7 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirLine: do_line(); break;
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
-      case kDirPragma: do_pragma(dname); break;
+      case kDirPragma: do_pragma(dname, *buffers_.back(), directive_line_); break;
       default: break; // #ident and #sccs: nothing to keep
       }
     }
@@ -537,8 +537,7 @@ void Engine::do_diagnostic(bool is_error, const Token &name) {
     warning(loc, msg);
 }
 
-void Engine::do_pragma(const Token &name) {
-  Buffer &b = *buffers_.back();
+void Engine::do_pragma(const Token &name, Buffer &b, uint32_t line) {
   std::vector<Token> words;
   std::string text;
   for (;;) {
@@ -554,7 +553,7 @@ void Engine::do_pragma(const Token &name) {
   auto word_is = [&](size_t i, const char *w) {
     return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
   };
-  bool in_main = buffers_.size() == 1;
+  bool in_main = buffers_[0].get() == &b;
   if (word_is(0, "once") && words.size() == 1) {
     if (in_main)
       warning(loc, "#pragma once in main file");
@@ -583,7 +582,77 @@ void Engine::do_pragma(const Token &name) {
     return;
   }
   if (out_)
-    out_->pragma_line(directive_line_, text);
+    out_->pragma_line(line, text);
+}
+
+// _Pragma("text") runs "#pragma text"; a pragma that is passed through
+// gets a line of its own.
+bool Engine::do_pragma_operator(const Token &name) {
+  uint32_t line = current_exp_line(name);
+  Location loc = here();
+  auto next = [&]() {
+    for (;;) {
+      Token t = get_token();
+      if (t.kind != Tok::Padding)
+        return t;
+    }
+  };
+  Token open = next();
+  Token str = open.kind == Tok::OpenParen ? next() : open;
+  Token close = str.kind == Tok::String && open.kind == Tok::OpenParen ? next() : str;
+  if (open.kind != Tok::OpenParen || str.kind != Tok::String || close.kind != Tok::CloseParen) {
+    error(loc, "_Pragma takes a parenthesized string literal");
+    return false;
+  }
+  std::string_view lit = str.spelling();
+  if (lit[0] == 'L')
+    lit.remove_prefix(1);
+  std::string text;
+  for (size_t i = 1; i + 1 < lit.size(); ++i) {
+    if (lit[i] == '\\' && (lit[i + 1] == '"' || lit[i + 1] == '\\') && i + 2 < lit.size())
+      ++i;
+    text += lit[i];
+  }
+  Buffer *owner = buffers_.back().get();
+  for (size_t i = buffers_.size(); i-- > 0;) {
+    if (!buffers_[i]->pseudo) {
+      owner = buffers_[i].get();
+      break;
+    }
+  }
+  auto b = std::make_unique<Buffer>();
+  b->text = std::make_shared<SourceText>(prepare_source(text));
+  command_line_texts_.push_back(b->text);
+  b->presumed = owner->presumed;
+  b->pseudo = true;
+  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
+  b->lexer->set_next_line(line);
+  // The pragma runs as a directive line of its own.
+  std::vector<Context> saved_contexts;
+  saved_contexts.swap(contexts_);
+  std::vector<Token> saved_lookahead;
+  saved_lookahead.swap(lookahead_);
+  int saved_parsing = parsing_args_;
+  int saved_prevent = prevent_expansion_;
+  Buffer *saved_directive_buffer = directive_buffer_;
+  parsing_args_ = 0;
+  prevent_expansion_ = 0;
+  buffers_.push_back(std::move(b));
+  directive_buffer_ = buffers_.back().get();
+  mode_.in_directive = true;
+  do_pragma(name, *owner, line);
+  skip_rest_of_line();
+  mode_.in_directive = false;
+  buffers_.pop_back();
+  directive_buffer_ = saved_directive_buffer;
+  parsing_args_ = saved_parsing;
+  prevent_expansion_ = saved_prevent;
+  contexts_.swap(saved_contexts);
+  lookahead_.swap(saved_lookahead);
+  last_file_ = buffers_.back()->lexer->presumed_name();
+  if (out_)
+    out_->resume_line(line);
+  return true;
 }
 
 } // namespace vpp

@@ -100,7 +100,7 @@ void Engine::define_builtins() {
       {"__FILE__", Builtin::File},        {"__LINE__", Builtin::Line},
       {"__DATE__", Builtin::Date},        {"__TIME__", Builtin::Time},
       {"__COUNTER__", Builtin::Counter},  {"__INCLUDE_LEVEL__", Builtin::IncludeLevel},
-      {"__BASE_FILE__", Builtin::BaseFile},
+      {"__BASE_FILE__", Builtin::BaseFile}, {"_Pragma", Builtin::Pragma},
   };
   for (const auto &b : builtins) {
     macro_store_.emplace_back();
@@ -343,7 +343,8 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
     break;
   }
   case Builtin::None:
-    PP_CHECK(b != Builtin::None);
+  case Builtin::Pragma:
+    PP_CHECK(b != Builtin::None && b != Builtin::Pragma);
   }
   r.text = arena_.save(text);
   r.len = static_cast<uint32_t>(text.size());

@@ -35,6 +35,7 @@ struct EngineConfig {
   bool collect_deps = false;     // record the user headers read
   bool unportable_paths = false; // warn about include names that will not port
   int max_include_depth = 200;
+  size_t max_includes = 100000; // files entered in one run: bounds include bombs
   size_t max_expansion_tokens = size_t(1) << 22; // per outermost macro invocation
 };
 
@@ -139,7 +140,8 @@ private:
   void do_line();
   bool try_line_marker(const Token &number);
   void do_diagnostic(bool is_error, const Token &name);
-  void do_pragma(const Token &name);
+  void do_pragma(const Token &name, Buffer &owner, uint32_t line);
+  bool do_pragma_operator(const Token &name);
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
   void push_if(bool skip, uint8_t type, Symbol *mi_macro);
@@ -198,6 +200,7 @@ private:
   bool mi_valid_ = false;
   Symbol *mi_macro_ = nullptr;
   uint32_t counter_ = 0;
+  size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;

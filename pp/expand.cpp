@@ -159,6 +159,8 @@ bool Engine::enter_macro(const Token &name) {
     top_macro_ = sym;
   }
   uint32_t exp_line = current_exp_line(name);
+  if (m->builtin == Builtin::Pragma)
+    return !mode_.in_directive && do_pragma_operator(name);
   if (m->builtin != Builtin::None) {
     std::vector<Token> v = take_vector();
     v.push_back(builtin_token(m->builtin, name));

@@ -120,8 +120,14 @@ void Engine::do_include(int kind) {
     if (!b->pseudo)
       ++depth;
   if (depth >= config_.max_include_depth) {
-    error(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
+    // Nearly always an include loop: one message, and the run stops.
+    fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
                    std::to_string(config_.max_include_depth));
+    return;
+  }
+  if (++includes_entered_ > config_.max_includes) {
+    fatal(loc, "too many files included (more than " + std::to_string(config_.max_includes) +
+                   "); is there an include loop?");
     return;
   }
   if (kind == kDirImport)

@@ -16,10 +16,12 @@ struct CharTable {
       c[i] = kIdStart | kIdChar;
     for (int i = 'A'; i <= 'Z'; ++i)
       c[i] = kIdStart | kIdChar;
-    c['_'] = c['$'] = kIdStart | kIdChar;
+    for (int i : {'_', '$'})
+      c[i] = kIdStart | kIdChar;
     for (int i = '0'; i <= '9'; ++i)
       c[i] = kIdChar | kDigit;
-    c[' '] = c['\t'] = c['\f'] = c['\v'] = c['\r'] = c[0] = kBlank;
+    for (int i : {' ', '\t', '\f', '\v', '\r', '\0'})
+      c[i] = kBlank;
   }
 };
 constexpr CharTable kChars;

@@ -132,6 +132,13 @@ void OutputWriter::pragma_line(uint32_t line, const std::string &text) {
   ++src_line_;
 }
 
+void OutputWriter::resume_line(uint32_t line) {
+  maybe_print_line(line);
+  have_prev_ = false;
+  source_ = Source::None;
+  printed_ = true;
+}
+
 void OutputWriter::finish() {
   if (printed_)
     put('\n');

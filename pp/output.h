@@ -31,6 +31,9 @@ public:
   void token(const Token &t);
   // A "#pragma" line passed through: its words as written.
   void pragma_line(uint32_t line, const std::string &text);
+  // Goes on after a pragma written in the middle of a line (from the
+  // _Pragma operator): back to `line` with a marker when needed.
+  void resume_line(uint32_t line);
   // Ends the output: a pending line is finished with a line feed.
   void finish();
   bool write_failed() const { return failed_; }

@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "#if (1 ? -1 : 0u) > 0 && (0 ? 0u : -1) > 0 && !(1 ? -1 : 0)\nnot_here\n#endif\n"
                  "#if (-1 >> 63) == -1 && (1u << 63) >> 63 == 1 && (1 << -1) == 0\nok3\n#endif\n",
                  "ok1\nok2\nok3\n"},
+        // _Pragma runs a pragma; one that passes through gets its own line.
+        TextCase{"pragma_operator", "#define P(x) _Pragma(#x)\na P(foo  \"s\") b\n",
+                 "a\n#pragma foo \"s\"\n b\n"},
         TextCase{"short_circuit", "#if 0 && (1 / 0)\n#elif 1 || (1 % 0)\nok\n#endif\n", "ok\n"},
         TextCase{"elif_not_evaluated", "#if 1\na\n#elif 1/0\nb\n#endif\n", "a\n"},
         // Expansion never recurses, however the names are built.
@@ -114,10 +117,12 @@ TEST_F(EngineTest, LineMarkersInTheInputAreFollowed) {
 
 TEST_F(EngineTest, PragmaOnceAndImportReadAFileOnce) {
   file("once.h", "#pragma once\nonce\n");
+  file("op.h", "_Pragma(\"once\") op\n");
   file("imp.h", "imp\n");
   std::string out = text_of("#include \"once.h\"\n#include \"once.h\"\n#include \"./once.h\"\n"
-                            "#import \"imp.h\"\n#import \"imp.h\"\n#include \"imp.h\"\n");
-  EXPECT_EQ(out, "once\nimp\n");
+                            "#import \"imp.h\"\n#import \"imp.h\"\n#include \"imp.h\"\n"
+                            "#include \"op.h\"\n#include \"op.h\"\n");
+  EXPECT_EQ(out, "once\nimp\n\nop\n");
 }
 
 TEST_F(EngineTest, SystemDirectoriesMarkTheirHeaders) {
@@ -168,6 +173,14 @@ TEST_F(EngineTest, DateAndTimeFollowSourceDateEpoch) {
   EXPECT_EQ(run("__DATE__\n", out, err, false), 1);
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_NE(err.find("SOURCE_DATE_EPOCH must expand to a non-negative integer"), std::string::npos);
+}
+
+TEST_F(EngineTest, PragmaOperatorNeedsAString) {
+  std::string out, err;
+  EXPECT_EQ(run("x _Pragma(foo) y\n", out, err), 1);
+  EXPECT_NE(err.find("main.link:1:3: error: _Pragma takes a parenthesized string literal"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(EngineTest, MessagesNameFileLineAndColumn) {
