@@ -1,0 +1,127 @@
+// Pragmas: #pragma once and GCC system_header, warning and error act;
+// every other pragma passes through to the output as written. The _Pragma
+// operator runs its string as a #pragma line.
+
+#include "engine.h"
+
+namespace vpp {
+
+void Engine::do_pragma(const Token &name, Buffer &b, uint32_t line) {
+  std::vector<Token> words;
+  std::string text;
+  for (;;) {
+    Token t = directive_token();
+    if (t.kind == Tok::Eof)
+      break;
+    if (!words.empty() && (t.flags & kPrevWhite))
+      text += ' ';
+    text += t.spelling();
+    words.push_back(t);
+  }
+  Location loc{last_file_, name.line, name.col};
+  auto word_is = [&](size_t i, const char *w) {
+    return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
+  };
+  bool in_main = buffers_[0].get() == &b;
+  if (word_is(0, "once") && words.size() == 1) {
+    if (in_main)
+      warning(loc, "#pragma once in main file");
+    else if (b.file)
+      once_ids_.insert({b.file->dev, b.file->ino});
+    return;
+  }
+  if (word_is(0, "GCC") && word_is(1, "system_header") && words.size() == 2) {
+    if (in_main) {
+      warning(loc, "#pragma system_header ignored outside include file");
+    } else {
+      b.sysp = 1;
+      if (out_)
+        out_->file_change(FileChange::Rename, b.presumed, b.lexer->line() + 1, 1, 0);
+    }
+    return;
+  }
+  if (word_is(0, "GCC") && (word_is(1, "warning") || word_is(1, "error")) && words.size() == 3 &&
+      words[2].kind == Tok::String) {
+    std::string_view s = words[2].spelling();
+    std::string msg(s.substr(1, s.size() - 2));
+    if (word_is(1, "error"))
+      error(loc, msg);
+    else
+      warning(loc, msg);
+    return;
+  }
+  if (out_)
+    out_->pragma_line(line, text);
+}
+
+// _Pragma("text") runs "#pragma text"; a pragma that is passed through
+// gets a line of its own.
+bool Engine::do_pragma_operator(const Token &name) {
+  uint32_t line = current_exp_line(name);
+  Location loc = here();
+  auto next = [&]() {
+    for (;;) {
+      Token t = get_token();
+      if (t.kind != Tok::Padding)
+        return t;
+    }
+  };
+  Token open = next();
+  Token str = open.kind == Tok::OpenParen ? next() : open;
+  Token close = str.kind == Tok::String && open.kind == Tok::OpenParen ? next() : str;
+  if (open.kind != Tok::OpenParen || str.kind != Tok::String || close.kind != Tok::CloseParen) {
+    error(loc, "_Pragma takes a parenthesized string literal");
+    return false;
+  }
+  std::string_view lit = str.spelling();
+  if (lit[0] == 'L')
+    lit.remove_prefix(1);
+  std::string text;
+  for (size_t i = 1; i + 1 < lit.size(); ++i) {
+    if (lit[i] == '\\' && (lit[i + 1] == '"' || lit[i + 1] == '\\') && i + 2 < lit.size())
+      ++i;
+    text += lit[i];
+  }
+  Buffer *owner = buffers_.back().get();
+  for (size_t i = buffers_.size(); i-- > 0;) {
+    if (!buffers_[i]->pseudo) {
+      owner = buffers_[i].get();
+      break;
+    }
+  }
+  auto b = std::make_unique<Buffer>();
+  b->text = std::make_shared<SourceText>(prepare_source(text));
+  command_line_texts_.push_back(b->text);
+  b->presumed = owner->presumed;
+  b->pseudo = true;
+  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
+  b->lexer->set_next_line(line);
+  // The pragma runs as a directive line of its own.
+  std::vector<Context> saved_contexts;
+  saved_contexts.swap(contexts_);
+  std::vector<Token> saved_lookahead;
+  saved_lookahead.swap(lookahead_);
+  int saved_parsing = parsing_args_;
+  int saved_prevent = prevent_expansion_;
+  Buffer *saved_directive_buffer = directive_buffer_;
+  parsing_args_ = 0;
+  prevent_expansion_ = 0;
+  buffers_.push_back(std::move(b));
+  directive_buffer_ = buffers_.back().get();
+  mode_.in_directive = true;
+  do_pragma(name, *owner, line);
+  skip_rest_of_line();
+  mode_.in_directive = false;
+  buffers_.pop_back();
+  directive_buffer_ = saved_directive_buffer;
+  parsing_args_ = saved_parsing;
+  prevent_expansion_ = saved_prevent;
+  contexts_.swap(saved_contexts);
+  lookahead_.swap(saved_lookahead);
+  last_file_ = buffers_.back()->lexer->presumed_name();
+  if (out_)
+    out_->resume_line(line);
+  return true;
+}
+
+} // namespace vpp
