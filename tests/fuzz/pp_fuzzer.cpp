@@ -10,6 +10,7 @@
 #include "libvpp.h"
 #include "scratch_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -73,24 +74,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fs::create_directories(dir + "/inc");
 
   std::vector<std::string> paths;
-  while (paths.size() < max_files && (!text.empty() || paths.empty())) {
-    size_t end = paths.size() + 1 < max_files ? text.find('\0') : std::string_view::npos;
+  for (size_t index = 0; index < max_files && (index == 0 || !text.empty()); ++index) {
+    size_t end = index + 1 < max_files ? text.find('\0') : std::string_view::npos;
     std::string_view piece = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     std::string name = "main.link";
-    if (!paths.empty()) {
+    if (index > 0) {
       size_t nl = piece.find('\n');
       std::string_view wanted = piece.substr(0, nl);
-      name = usable_name(wanted) ? std::string(wanted) : "f" + std::to_string(paths.size()) + ".h";
+      name = usable_name(wanted) ? std::string(wanted) : "f" + std::to_string(index) + ".h";
       piece.remove_prefix(nl == std::string_view::npos ? piece.size() : nl + 1);
     }
+    // A name whose place is taken ("a" a file, then "a/b.h"; or "a/b.h",
+    // then "a") leaves that file out.
     std::string path = dir + "/" + name;
     fs::create_directories(fs::path(path).parent_path(), ignored);
-    if (fs::is_directory(path, ignored))
-      continue;  // a name already taken by a directory
-    fuzz::write_bytes(path, reinterpret_cast<const uint8_t *>(piece.data()), piece.size());
+    FILE *f = fs::is_directory(path, ignored) ? nullptr : fopen(path.c_str(), "wb");
+    if (!f)
+      continue;
+    bool written = fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    if (fclose(f) != 0 || !written)
+      continue;
     paths.push_back(path);
   }
+
+  if (paths.empty() || paths[0] != dir + "/main.link")
+    return 0;
 
   vpp_options *opts = vpp_options_new();
   vpp_options_set_progname(opts, "vlink");
