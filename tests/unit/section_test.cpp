@@ -323,7 +323,8 @@ TEST(InputSectionSegment, SetSegmentFrom) {
       EXPECT_FALSE(s->get_segment());
     }
   }
-  // Three matching segments: two errors, the last in name order wins.
+  // Four matching segments (CODE, Code, code, code?): three errors, the
+  // last in name order wins.
   segments["code?"] = make_segment("code", 4, {r});
   segments["Code"] = make_segment("Code", 5, {r});
   InputSectionPointer s = make_section("code", 4);
