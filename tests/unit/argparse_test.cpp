@@ -1,11 +1,13 @@
 #include "argparse.h"
 
 #include "inputsection.h"
+#include "options.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -231,6 +233,44 @@ TEST(Ends, OnlyStrictlyLongerWordsWithTheSuffix) {
                {"a.link.o", ".link", false}, {"", "", false},     {"a", "", true}};
   for (const auto &c : cases)
     EXPECT_EQ(c.result, ends(c.s, c.suffix)) << c.s << " " << c.suffix;
+}
+
+// What the parser is given, derived from the option table: the short
+// options (loose words first, in order), the long options in table order,
+// and the word vld receives for each pass-through option code and letter.
+TEST(OptionTable, DerivedParserInput) {
+  EXPECT_EQ("-hvo:[]R:qXdT:gD:I:l:E", make_shortopts());
+
+  const std::vector<struct option> longopts = make_longopts();
+  const Words long_names = {"help", "version", "output", "gc-sections", "whole-archive",
+                            "no-whole-archive", "relax", "start-group", "end-group",
+                            "just-symbols", "emit-relocs", "discard-locals",
+                            "allow-multiple-definition", "unresolved-symbols", "debug-link",
+                            "script", "MD", "depends", "MF", "define-file", "preprocess-only",
+                            "dump-pp", "map", "Xld", "EL", "WUnportablePaths"};
+  ASSERT_EQ(long_names.size() + 1, longopts.size());
+  for (size_t i = 0; i < long_names.size(); ++i)
+    EXPECT_EQ(long_names[i], longopts[i].name) << i;
+  EXPECT_EQ(nullptr, longopts.back().name);
+  EXPECT_EQ(0, longopts.back().val);
+
+  const std::map<int, std::string> expected = {
+      {OPTION_GC_SECTIONS, "--gc-sections"},
+      {OPTION_WHOLE_ARCHIVE, "--whole-archive"},
+      {OPTION_NO_WHOLE_ARCHIVE, "--no-whole-archive"},
+      {OPTION_START_GROUP, "--start-group"},
+      {'[', "--start-group"},
+      {OPTION_END_GROUP, "--end-group"},
+      {']', "--end-group"},
+      {OPTION_JUST_SYMBOLS, "--just-symbols"},
+      {'R', "--just-symbols"},
+      {OPTION_EMIT_RELOCS, "--emit-relocs"},
+      {'q', "--emit-relocs"},
+      {OPTION_DISCARD_LOCALS, "--discard-locals"},
+      {'X', "--discard-locals"},
+      {OPTION_ALLOW_MULTIPLE_DEFINITION, "--allow-multiple-definition"},
+      {OPTION_UNRESOLVED_SYMBOLS, "--unresolved-symbols"}};
+  EXPECT_EQ(expected, make_ld_tmap());
 }
 
 // Files for the same-file tests and the archive tests.

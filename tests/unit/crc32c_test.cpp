@@ -35,6 +35,18 @@ TEST(Crc32c, TableEntries) {
   EXPECT_EQ(crc32ctable[2], 0xE13B70F7u);
 }
 
+// Every entry is the register after eight reflected steps of the byte, so
+// a mistyped entry anywhere in the table is found, not only in the few
+// that the known vectors happen to use.
+TEST(Crc32c, EveryTableEntryFromThePolynomial) {
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t reg = n;
+    for (int step = 0; step < 8; ++step)
+      reg = (reg & 1) ? (reg >> 1) ^ 0x82F63B78u : reg >> 1;
+    EXPECT_EQ(reg, crc32ctable[n]) << "entry " << n;
+  }
+}
+
 TEST(Crc32c, KnownVectors) {
   struct Case {
     std::string input;
