@@ -16,7 +16,6 @@ namespace {
 // Share of the used space that relaxation is expected to free.
 constexpr double prefix_factor = 0.05;
 constexpr unsigned max_overlays_per_region = 32;
-constexpr uint64_t address_space_end = uint64_t{0xFFFFFFFF};
 
 // One past the last unit of a placed entry, in 64 bits so it never wraps.
 uint64_t end_of(const PlacedSection &entry) {
