@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   const char *dir = getenv("TMPDIR");
   script_path = std::string(dir && *dir ? dir : "/tmp") + "/vlink-fuzz-" +
                 std::to_string(getpid()) + ".link";
+  atexit([] { unlink(script_path.c_str()); });
   // The architecture is looked up once per process and kept: an unknown
   // chip would end the process, so the cache is filled first.
   architecture_for_chip("vel100");
