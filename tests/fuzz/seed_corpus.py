@@ -14,10 +14,13 @@ and the files it may include, separated by NUL bytes), as do the
 preprocessor's differential cases; each test's scripts (or a plain
 one) with each of its objects and archives go to corpus/vldlink (an options
 byte, the script's length in two bytes, the script, the input file). Seeds are named for the test and
-the part they come from. With FUZZ_BUILD_DIR (a build with -DVLINK_FUZZ=ON),
+the part they come from. The demo project adds its objects, its link scripts
+and the scripts and images of a link of it by vlink (--debug-link keeps
+them). With FUZZ_BUILD_DIR (a build with -DVLINK_FUZZ=ON),
 each corpus keeps only the seeds that add coverage for its target
 (libFuzzer's merge); otherwise every seed is kept. The corpora it writes
-(objects, vldinput, vldscript, vldlink, pp) are replaced as a whole.
+(objects, vldinput, vldscript, vldlink, pp) are replaced as a whole, except
+for the reproducers of past failures (files named repro-*), which stay.
 """
 import hashlib
 import os
@@ -33,6 +36,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 LIT = os.path.join(ROOT, "tests", "lit")
 CORPUS = os.path.join(HERE, "corpus")
 TARGETS = ("objects", "vldinput", "vldscript", "vldlink", "pp")
+# Inputs that once made a target fail: kept whatever the coverage says.
+REPRO = "repro-"
 PART = re.compile(r"^#--- (\S+)$", re.M)
 # Adjacent C++ string literals, and the directives a description starts with.
 LITERALS = re.compile(r'(?:"(?:[^"\\\n]|\\.)*"\s*)+')
@@ -179,6 +184,45 @@ def seed_preprocessor_cases():
             put("pp", f"pp-diff-{case}", pp_seed(read(main), others))
 
 
+def seed_demo(bin_dir):
+    """The demo project's inputs, and what linking it makes on the way."""
+    demo = os.path.join(ROOT, "examples")
+    descs = [os.path.join(demo, d, f) for d in ("objects", "libdsp")
+             for f in sorted(os.listdir(os.path.join(demo, d))) if f.endswith(".desc")]
+    scripts = [os.path.join(demo, "scripts", n) for n in ("memory.link", "segments.link")]
+    board = os.path.join(demo, "scripts", "board.h")
+    with tempfile.TemporaryDirectory() as work:
+        objects = []
+        for desc in descs:
+            obj = os.path.basename(desc)[:-5] + ".o"
+            if run([os.path.join(bin_dir, "mkobj"), desc, "-o", obj], work):
+                objects.append(obj)
+        members = [o for o in objects if o in ("fft.o", "window.o", "mathlib.o")]
+        run(["ar", "rc", "libdsp.a"] + members, work)
+        main_objects = [o for o in objects if o not in members]
+        env = dict(os.environ, TMPDIR=work)
+        subprocess.run([os.path.join(bin_dir, "vlink"), "--debug-link", "-T"] + scripts +
+                       main_objects + ["libdsp.a", "-o", "audio.elf", "--relax"], cwd=work,
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        kept = sorted(os.listdir(work))
+        for name in kept:
+            data = read(os.path.join(work, name))
+            label = re.sub(r"\.[A-Za-z0-9]{6}\.", ".", name)  # drop the random part
+            if name.endswith((".o", ".a", ".elf")):
+                for target in ("objects", "vldinput"):
+                    put(target, f"demo-{label}", data)
+            if name.endswith(".ld"):
+                put("vldscript", f"demo-{label}", data)
+                for input_name in ("main.o", "libdsp.a"):
+                    if input_name in kept:
+                        for flags in (0, 17):
+                            put("vldlink", f"demo-{label}-{input_name}-{flags}",
+                                link_seed(flags, data, read(os.path.join(work, input_name))))
+    for script in scripts:
+        put("pp", "demo-" + os.path.basename(script),
+            pp_seed(read(script), [("board.h", read(board))]))
+
+
 def unit_test_descriptions(path):
     """Object descriptions written as string literals in a unit test."""
     text = open(path, encoding="utf-8").read()
@@ -205,7 +249,7 @@ def reduce(fuzz_bin, target):
         wanted = {name for name in os.listdir(kept)}  # libFuzzer names them by SHA-1
     for name in os.listdir(full):
         path = os.path.join(full, name)
-        if hashlib.sha1(read(path)).hexdigest() not in wanted:
+        if not name.startswith(REPRO) and hashlib.sha1(read(path)).hexdigest() not in wanted:
             os.remove(path)
 
 
@@ -214,7 +258,10 @@ def main():
         sys.exit(__doc__)
     bin_dir = os.path.join(os.path.abspath(sys.argv[1]), "bin")
     for target in TARGETS:
-        shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
+        folder = os.path.join(CORPUS, target)
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            if not name.startswith(REPRO):
+                os.remove(os.path.join(folder, name))
     for folder, _, files in sorted(os.walk(LIT)):
         for file in sorted(files):
             if not file.endswith(".test"):
@@ -226,6 +273,7 @@ def main():
                 seed_objects(bin_dir, stem, parts, work)
             seed_scripts(stem, parts)
     seed_preprocessor_cases()
+    seed_demo(bin_dir)
     unit = os.path.join(ROOT, "tests", "unit")
     for file in sorted(os.listdir(unit)):
         if file.endswith("_test.cpp"):
