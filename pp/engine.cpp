@@ -101,6 +101,7 @@ void Engine::define_builtins() {
       {"__DATE__", Builtin::Date},        {"__TIME__", Builtin::Time},
       {"__COUNTER__", Builtin::Counter},  {"__INCLUDE_LEVEL__", Builtin::IncludeLevel},
       {"__BASE_FILE__", Builtin::BaseFile}, {"_Pragma", Builtin::Pragma},
+      {"__has_include", Builtin::HasInclude}, {"__has_include_next", Builtin::HasIncludeNext},
   };
   for (const auto &b : builtins) {
     macro_store_.emplace_back();
@@ -344,7 +345,10 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
   }
   case Builtin::None:
   case Builtin::Pragma:
-    PP_CHECK(b != Builtin::None && b != Builtin::Pragma);
+  case Builtin::HasInclude:
+  case Builtin::HasIncludeNext:
+    PP_CHECK(b != Builtin::None && b != Builtin::Pragma && b != Builtin::HasInclude &&
+             b != Builtin::HasIncludeNext);
   }
   r.text = arena_.save(text);
   r.len = static_cast<uint32_t>(text.size());

@@ -151,6 +151,8 @@ private:
   // True when the expression holds. For #if, *guard is set to X when the
   // expression is exactly "!defined X" (an include guard); null for #elif.
   bool eval_condition(Symbol **guard);
+  // __has_include (OPERAND): false with a message when the operand is bad.
+  bool has_include(const Token &op, bool next, bool &found);
 
   // Files (include.cpp).
   bool push_file(const std::string &path, const std::string &dir, int sysp, int search_index,

@@ -161,6 +161,12 @@ bool Engine::enter_macro(const Token &name) {
   uint32_t exp_line = current_exp_line(name);
   if (m->builtin == Builtin::Pragma)
     return !mode_.in_directive && do_pragma_operator(name);
+  if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
+    // An operator of #if, which reads it there.
+    if (!mode_.in_directive)
+      error(here(), "\"" + std::string(sym->name) + "\" used outside of preprocessing directive");
+    return false;
+  }
   if (m->builtin != Builtin::None) {
     std::vector<Token> v = take_vector();
     v.push_back(builtin_token(m->builtin, name));

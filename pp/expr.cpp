@@ -518,6 +518,22 @@ bool Engine::eval_condition(Symbol **guard) {
       toks.push_back(v);
       continue;
     }
+    if (t.kind == Tok::Name && t.sym->macro &&
+        (t.sym->macro->builtin == Builtin::HasInclude ||
+         t.sym->macro->builtin == Builtin::HasIncludeNext)) {
+      bool found = false;
+      if (!has_include(t, t.sym->macro->builtin == Builtin::HasIncludeNext, found)) {
+        ok = false;
+        break;
+      }
+      guard_state = Invalid;
+      Token v;
+      v.kind = Tok::Number;
+      v.text = found ? "1" : "0";
+      v.len = 1;
+      toks.push_back(v);
+      continue;
+    }
     guard_state = (guard_state == Start && t.kind == Tok::Not && from_file) ? Not : Invalid;
     toks.push_back(t);
   }

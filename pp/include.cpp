@@ -172,6 +172,68 @@ void Engine::do_include(int kind) {
   push_file(path, dir, sysp, index, directive_line_, false);
 }
 
+bool Engine::has_include(const Token &op, bool next, bool &found) {
+  Location loc = here();
+  std::string opname(op.spelling());
+  auto plain = [&]() {
+    for (;;) {
+      Token t = get_token();
+      if (t.kind != Tok::Padding)
+        return t;
+    }
+  };
+  Token open = plain();
+  if (open.kind != Tok::OpenParen) {
+    error(loc, "missing '(' before \"" + opname + "\" operand");
+    error(loc, "operator \"" + opname + "\" requires a header-name");
+    return false;
+  }
+  mode_.angled_headers = true;
+  Token t = plain();
+  mode_.angled_headers = false;
+  std::string name;
+  bool angled = false;
+  if (t.kind == Tok::String && t.text[0] == '"') {
+    name.assign(t.text + 1, t.len - 2);
+  } else if (t.kind == Tok::HeaderName) {
+    name.assign(t.text + 1, t.len - 2);
+    angled = true;
+  } else if (t.kind == Tok::Less) {
+    angled = true;
+    for (;;) {
+      Token p = plain();
+      if (p.kind == Tok::Greater)
+        break;
+      if (p.kind == Tok::Eof || p.kind == Tok::CloseParen) {
+        error(here(), "operator \"" + opname + "\" requires a header-name");
+        return false;
+      }
+      if (p.flags & kPrevWhite)
+        name += ' ';
+      name.append(p.spelling());
+    }
+  } else {
+    error(here(), "operator \"" + opname + "\" requires a header-name");
+    if (t.kind == Tok::Eof)
+      error(here(), "missing ')' after \"" + opname + "\" operand");
+    return false;
+  }
+  Token close = plain();
+  if (close.kind != Tok::CloseParen) {
+    error(here(), "missing ')' after \"" + opname + "\" operand");
+    return false;
+  }
+  Buffer &cur = *buffers_.back();
+  int start = 0;
+  if (next && buffers_.size() > 1)
+    start = cur.search_index < 0 ? -1 : cur.search_index + 1;
+  std::string path;
+  int index = -1, sysp = 0;
+  bool saw_dir = false;
+  found = !name.empty() && find_include(name, angled, start, cur.dir, path, index, sysp, saw_dir);
+  return true;
+}
+
 bool Engine::push_file(const std::string &path, const std::string &dir, int sysp,
                        int search_index, uint32_t include_line, bool return_at_eof) {
   int err = 0;

@@ -16,7 +16,7 @@ namespace vpp {
 struct Macro;
 
 enum class Builtin : uint8_t {
-  None, File, Line, Date, Time, Counter, IncludeLevel, BaseFile, Pragma,
+  None, File, Line, Date, Time, Counter, IncludeLevel, BaseFile, Pragma, HasInclude, HasIncludeNext,
 };
 
 struct Symbol {
