@@ -186,7 +186,7 @@ void Engine::start_next_pre_include() {
     }
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-    if (push_file(path, dir, sysp, index, 1, true))
+    if (push_file(path, dir, sysp, index, 0, true))
       return;
   }
   leave_command_line();

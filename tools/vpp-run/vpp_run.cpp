@@ -66,6 +66,8 @@ int main(int argc, char **argv) {
       files.push_back(argv[i]);
   }
   vpp_options_set_in_files(opts, static_cast<int>(files.size()), files.data());
+  if (md && targets.empty())
+    usage(); // the rule needs a target (-MT)
   if (!targets.empty() || md)
     vpp_options_set_depends_info(opts, md ? 1 : 0, dep_file, targets.data(),
                                  static_cast<int>(targets.size()));

@@ -1,0 +1,1 @@
+main PRE __INCLUDE_LEVEL__

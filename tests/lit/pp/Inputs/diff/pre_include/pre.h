@@ -1,0 +1,2 @@
+#define PRE 1
+pre __FILE__ __INCLUDE_LEVEL__
