@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <thread>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -234,6 +236,72 @@ TEST_F(FakeLinker, MissingLinkerFailsTheRun) {
   EXPECT_EQ(runs + 1, ld_run_count());
   EXPECT_TRUE(work_entries().empty());
 }
+
+// When a capture file cannot be made (here: no file descriptor is left),
+// vld is not started: the run is reported as one that cannot be run, names
+// the capture that is missing, and returns a failed status without
+// counting a run. The capture that was made is removed.
+struct CaptureCase {
+  const char *name;
+  int free_descriptors; // left open for the two captures
+  const char *missing;  // the suffix of the capture named in the message
+  int create_errors;    // "Failed to create temporary file" reports
+};
+
+class MissingCapture : public FakeLinker, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(MissingCapture, StopsTheRunBeforeTheLinkerStarts) {
+  const CaptureCase &c = GetParam();
+  write_vld("exit 0");
+  EXPECT_EXIT(
+      {
+        Arguments args;
+        unsigned runs = ld_run_count();
+        int errors = error_count;
+        // Standard error into a file of our own (the death test reads the
+        // original): the messages are compared below.
+        const std::string log = dir + "/stderr.txt";
+        int shown = dup(2);
+        int logged = open(log.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        dup2(logged, 2);
+        close(logged);
+        std::vector<int> taken;
+        for (int fd; (fd = dup(0)) >= 0;)
+          taken.push_back(fd);
+        for (int i = 0; i < c.free_descriptors && !taken.empty(); ++i) {
+          close(taken.back());
+          taken.pop_back();
+        }
+        int status = run_ld(driver(), args, "s.ld", "o.elf", {}, relax_none);
+        for (int fd : taken)
+          close(fd);
+        dup2(shown, 2);
+        close(shown);
+        std::ifstream in(log);
+        std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string create = "Error: Failed to create temporary file : Too many open files\n\n";
+        std::string expected_create;
+        for (int i = 0; i < c.create_errors; ++i)
+          expected_create += create;
+        std::regex cannot("Error: Cannot create temporary file " + dir + "/work/vld\\.[A-Za-z0-9]{6}\\." +
+                          c.missing + "\\. vld cannot be run\n\n");
+        bool ok = status != 0 && ld_run_count() == runs &&
+                  error_count == errors + c.create_errors + 1 &&
+                  err.compare(0, expected_create.size(), expected_create) == 0 &&
+                  std::regex_match(err.substr(expected_create.size()), cannot) &&
+                  access((dir + "/args.txt").c_str(), F_OK) != 0 && work_entries().empty();
+        if (!ok)
+          fprintf(stderr, "status %d, runs %u -> %u, stderr:\n%s", status, runs, ld_run_count(),
+                  err.c_str());
+        _exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, MissingCapture,
+                         ::testing::Values(CaptureCase{"Both", 0, "stdout", 2},
+                                           CaptureCase{"StandardError", 1, "stderr", 1}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST_F(FakeLinker, UnwritableCurrentDirectoryFallsBack) {
   // A current directory that is gone: the captures go to the system's
