@@ -2,6 +2,7 @@
 #include "architecture.h"
 
 #include "dspinfo.h"
+#include "obj_utils.h"
 #include "warn.h"
 
 #include <cstdlib>
@@ -29,15 +30,6 @@ const velarchinfo *architecture_for_chip(const std::string &chip_name) {
 const velarchinfo *cached_architecture() { return architecture_cache; }
 
 int octets_per_data_address_of(const velarchinfo *arch) {
-  if (!arch || arch->vel_arch == 4)
-    return 1;
-  switch (arch->vel_arch) {
-  case 1:
-  case 2:
-  case 3:
-  case 5:
-    return 4;
-  default:
-    return 1;
-  }
+  // The same rule as for an object whose e_flags state that generation.
+  return arch ? static_cast<int>(object_octets_per_byte(static_cast<uint32_t>(arch->vel_arch))) : 1;
 }
