@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,23 +286,25 @@ static vpp::EngineConfig engine_config(const vpp_options *opts) {
 }
 
 // Writes the one-line make rule; false when the file cannot be opened.
-static bool write_dependencies(const vpp_options *opts, const char *input,
+// The dependency file of one input: the one named, else the first target's
+// or the input's name with the extension "d".
+static std::string dependency_file_name(const vpp_options *opts, const char *input) {
+  if (opts->depends_file)
+    return opts->depends_file;
+  char *derived = replace_ext(
+      opts->num_targets > 0 && opts->depends_targets[0] ? opts->depends_targets[0] : input, "d");
+  std::string name = derived;
+  free(derived);
+  return name;
+}
+
+static bool write_dependencies(const vpp_options *opts, const std::string &name,
                                const std::vector<std::string> &targets,
                                const std::vector<std::string> &deps) {
-  char *derived = nullptr;
-  const char *name = opts->depends_file;
-  if (!name) {
-    derived = replace_ext(opts->num_targets > 0 && opts->depends_targets[0]
-                              ? opts->depends_targets[0]
-                              : input,
-                          "d");
-    name = derived;
-  }
-  FILE *f = fopen(name, "w");
+  FILE *f = fopen(name.c_str(), "w");
   if (!f) {
     if (opts->depends_file)
       fprintf(stderr, err_msg[ERR_OPEN_DEPFILE], progname_of(opts), opts->depends_file);
-    free(derived);
     return false;
   }
   std::string line;
@@ -319,7 +322,6 @@ static bool write_dependencies(const vpp_options *opts, const char *input,
   line += '\n';
   fputs(line.c_str(), f);
   fclose(f);
-  free(derived);
   return true;
 }
 
@@ -342,6 +344,12 @@ int preprocess_file(vpp_options *opts) {
       remove(opts->out_file);
     return 1;
   };
+  // Inputs whose rules go to the same dependency file share one rule: the
+  // output depends on every link script and on every header any of them
+  // read, each named once, in the order first read.
+  std::string rule_file;
+  std::vector<std::string> rule_deps;
+  std::set<std::string> rule_seen;
   for (int i = 0; i < opts->n_files; ++i) {
     const char *input = opts->in_files[i] ? opts->in_files[i] : "";
     if (access(input, R_OK) != 0) {
@@ -391,8 +399,19 @@ int preprocess_file(vpp_options *opts) {
       failed = failed || engine.error_count() != 0;
       deps = engine.dependencies();
     }
-    if (opts->flag_depends && !write_dependencies(opts, input, targets, deps))
-      return fail();
+    if (opts->flag_depends) {
+      std::string name = dependency_file_name(opts, input);
+      if (name != rule_file) {
+        rule_file = name;
+        rule_deps.clear();
+        rule_seen.clear();
+      }
+      for (const std::string &dep : deps)
+        if (rule_seen.insert(dep).second)
+          rule_deps.push_back(dep);
+      if (!write_dependencies(opts, rule_file, targets, rule_deps))
+        return fail();
+    }
     if (failed)
       return fail();
   }
