@@ -37,13 +37,13 @@ TEST(PackSections, EqualSectionsKeepListOrder) {
 // Each row: sections in list order (segment index, size, alignment) and
 // the order in which they must end up in the one region they share.
 TEST(PackSections, PackingOrderDecidesPlacement) {
-  struct Spec {
+  struct Wanted {
     int segment; // 0: priority 1, 1: priority 2, 2: priority 1 balanced
     uint32_t size, alignment;
   };
   struct Case {
     const char *what;
-    std::vector<Spec> sections;
+    std::vector<Wanted> sections;
     std::vector<int> order; // indices into sections, by ascending address
   };
   const Case cases[] = {
@@ -60,7 +60,7 @@ TEST(PackSections, PackingOrderDecidesPlacement) {
                                  make_segment("c", 1, {r}, {Balanced})};
     std::vector<InputSectionPointer> sections;
     SectionList list;
-    for (const Spec &s : c.sections) {
+    for (const Wanted &s : c.sections) {
       sections.push_back(in_segment(make_section("s", s.size, s.alignment), segments[s.segment]));
       list.push_back(sections.back());
     }
