@@ -13,7 +13,8 @@ namespace vpp {
 
 static const char *const kDirectiveNames[kDirCount] = {
     "define", "undef", "include", "include_next", "import", "if",    "ifdef",  "ifndef", "elif",
-    "else",   "endif", "line",    "error",        "warning", "pragma", "ident", "sccs"};
+    "else",   "endif", "line",    "error",        "warning", "pragma", "ident", "sccs",
+    "elifdef", "elifndef"};
 
 void register_directives(SymbolTable &symbols) {
   for (int i = 0; i < kDirCount; ++i)
@@ -26,7 +27,7 @@ const char *directive_name(int kind) {
 
 static bool is_conditional(int d) {
   return d == kDirIf || d == kDirIfdef || d == kDirIfndef || d == kDirElif || d == kDirElse ||
-         d == kDirEndif;
+         d == kDirEndif || d == kDirElifdef || d == kDirElifndef;
 }
 
 static std::string quoted(std::string_view s) {
@@ -94,7 +95,9 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirIf:
       case kDirIfdef:
       case kDirIfndef: do_if(dir); break;
-      case kDirElif: do_elif(); break;
+      case kDirElif:
+      case kDirElifdef:
+      case kDirElifndef: do_elif(dir); break;
       case kDirElse: do_else(); break;
       case kDirEndif: do_endif(); break;
       case kDirLine: do_line(); break;
@@ -354,25 +357,39 @@ void Engine::do_if(int kind) {
   push_if(skip, static_cast<uint8_t>(kind), guard);
 }
 
-void Engine::do_elif() {
+// #elif, and #elifdef and #elifndef, which test a name as #ifdef and
+// #ifndef do. The conditional is recorded as an #elif whichever it was.
+void Engine::do_elif(int kind) {
+  const std::string name = std::string("#") + directive_name(kind);
   Buffer &b = *buffers_.back();
   if (b.ifs.empty()) {
-    error(here(), "#elif without #if");
+    error(here(), name + " without #if");
     return;
   }
   IfState &ifs = b.ifs.back();
   if (ifs.type == kDirElse) {
-    error(here(), "#elif after #else");
+    error(here(), name + " after #else");
     diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
   }
   ifs.type = kDirElif;
   ifs.mi_macro = nullptr;
   if (ifs.skip_elses) {
     mode_.skipping = true;
-  } else {
+  } else if (kind == kDirElif) {
     mode_.skipping = false;
     mode_.skipping = !eval_condition(nullptr);
     ifs.skip_elses = !mode_.skipping;
+  } else {
+    mode_.skipping = false;
+    Symbol *sym = lex_macro_name(directive_name(kind), false);
+    bool take = false;
+    if (sym) {
+      bool defined = sym->macro != nullptr;
+      take = kind == kDirElifdef ? defined : !defined;
+      check_eol(directive_name(kind));
+    }
+    mode_.skipping = !take;
+    ifs.skip_elses = take;
   }
 }
 

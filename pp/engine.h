@@ -134,7 +134,7 @@ private:
   void do_undef();
   void do_include(int kind);
   void do_if(int kind);
-  void do_elif();
+  void do_elif(int kind);
   void do_else();
   void do_endif();
   void do_line();

@@ -98,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\n#pragma foo \"s\"\n b\n"},
         TextCase{"short_circuit", "#if 0 && (1 / 0)\n#elif 1 || (1 % 0)\nok\n#endif\n", "ok\n"},
         TextCase{"elif_not_evaluated", "#if 1\na\n#elif 1/0\nb\n#endif\n", "a\n"},
+        // #elifdef and #elifndef test a name; the first group taken wins.
+        TextCase{"elifdef_taken", "#define X\n#if 0\n#elifndef X\na\n#elifdef X\nb\n#else\nc\n#endif\n",
+                 "b\n"},
+        TextCase{"elifndef_taken", "#if 0\n#elifdef X\na\n#elifndef X\nb\n#elifndef Y\nc\n#endif\n",
+                 "b\n"},
+        TextCase{"elifdef_after_taken_group", "#if 1\na\n#elifndef X\nb\n#endif\n", "a\n"},
+        TextCase{"elifdef_in_skipped_group", "#if 0\n#if 1\n#elifdef X\n#else\nb\n#endif\n#endif\n",
+                 ""},
         // Expansion never recurses, however the names are built.
         TextCase{"no_recursion",
                  "#define a b\n#define b c a\n#define c(x) x a\na\nc(c)(1)\n",
@@ -181,6 +189,27 @@ TEST_F(EngineTest, PragmaOperatorNeedsAString) {
   EXPECT_NE(err.find("main.link:1:3: error: _Pragma takes a parenthesized string literal"),
             std::string::npos)
       << err;
+}
+
+TEST_F(EngineTest, ElifdefErrors) {
+  struct Case {
+    const char *text;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"#elifdef X\n", ":1:2: error: #elifdef without #if"},
+      {"#if 0\n#else\n#elifndef X\nz\n#endif\n", ":3:2: error: #elifndef after #else"},
+      {"#if 0\n#elifdef\nq\n#else\nr\n#endif\n",
+       ":2:9: error: no macro name given in #elifdef directive"},
+      {"#if 0\n#elifndef 3\nq\n#else\nr\n#endif\n",
+       ":2:11: error: macro names must be identifiers"},
+  };
+  std::string main = (dir_ / "main.link").string();
+  for (const Case &c : cases) {
+    std::string out, err;
+    EXPECT_EQ(run(c.text, out, err), 1) << c.text;
+    EXPECT_NE(err.find(main + c.message), std::string::npos) << c.text << err;
+  }
 }
 
 TEST_F(EngineTest, MessagesNameFileLineAndColumn) {
