@@ -211,8 +211,10 @@ void Engine::run() {
       error(Location{&buffers_[0]->presumed, ifs.line, ifs.col},
             std::string("unterminated #") + directive_name(ifs.type));
   }
+  // After a fatal error the text stops where it was, its last line
+  // unfinished, as the system's cpp leaves it.
   if (out_)
-    out_->finish();
+    out_->finish(!fatal_);
 }
 
 Token Engine::lex_file() {
@@ -234,6 +236,13 @@ Token Engine::lex_file() {
 
 Token Engine::lex_base() {
   for (;;) {
+    // A fatal error ends the text at once, also in the middle of the
+    // directive loop: no line after it goes out.
+    if (fatal_ && !mode_.in_directive) {
+      Token eof;
+      eof.kind = Tok::Eof;
+      return eof;
+    }
     Token t;
     if (!lookahead_.empty()) {
       t = lookahead_.back();

@@ -139,8 +139,8 @@ void OutputWriter::resume_line(uint32_t line) {
   printed_ = true;
 }
 
-void OutputWriter::finish() {
-  if (printed_)
+void OutputWriter::finish(bool end_line) {
+  if (printed_ && end_line)
     put('\n');
   printed_ = false;
   flush();

@@ -34,8 +34,9 @@ public:
   // Goes on after a pragma written in the middle of a line (from the
   // _Pragma operator): back to `line` with a marker when needed.
   void resume_line(uint32_t line);
-  // Ends the output: a pending line is finished with a line feed.
-  void finish();
+  // Ends the output: a pending line is finished with a line feed unless
+  // end_line is false.
+  void finish(bool end_line = true);
   bool write_failed() const { return failed_; }
 
 private:

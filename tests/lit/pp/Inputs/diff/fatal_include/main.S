@@ -1,0 +1,6 @@
+first
+#define X after
+  X line
+#include "nowhere.h"
+not written
+#include "nowhere.h"
