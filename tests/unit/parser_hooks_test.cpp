@@ -91,6 +91,9 @@ TEST(TokenTypes, LexerProducesTheTableTypes) {
       {"overlay", 22}, {"balanced", 23},  {"circular", 24},   {"keep", 25},   {",", 26},
       {"override", 27}, {"segment", 28},  {"start", 29},      {"checksum_region", 30},
       {"code1", 5},    {"Code.x", 5},     {"INFO", 5},        {"chipx", 5},
+      // Blanks, tabs and line ends around and between the two words.
+      {"( \t\r\nOVERLAY\n\tINFO\n )", 14}, {"(Overlay\ninfo)", 14},
+      {"0X1F", 8},     {"0xabcdef", 8},   {"$a.b_1", 5},      {"_", 5},
   };
   for (const Case &c : cases) {
     Session s(c.text);
