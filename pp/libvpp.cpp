@@ -274,11 +274,10 @@ char *vpp_make_quote(const char *name) { return xstrdup(make_quote(name ? name :
 static vpp::EngineConfig engine_config(const vpp_options *opts) {
   vpp::EngineConfig config;
   for (const cmd_line_dir *d = cmd_line_searchpath; d; d = d->next) {
-    std::string name = d->name ? d->name : "";
-    // "inc/" and "inc" name the same directory; keep "/" itself.
-    while (name.size() > 1 && name.back() == '/')
-      name.pop_back();
-    config.search.push_back({name, d->sysp != 0});
+    // Kept as written: a file found there is named by the directory, a
+    // "/" unless it already ends in one, and the name (so "inc//" gives
+    // "inc//h.link", as the system's cpp writes it).
+    config.search.push_back({d->name ? d->name : "", d->sysp != 0});
   }
   config.collect_deps = opts->flag_depends != 0;
   config.unportable_paths = opts->flag_unportable_paths != 0;
