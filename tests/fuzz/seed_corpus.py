@@ -3,24 +3,27 @@
 
     tests/fuzz/seed_corpus.py BUILD_DIR [FUZZ_BUILD_DIR]
 
-BUILD_DIR is a build whose bin/ holds mkobj and vld. Every object
-description kept in a lit test (split-file parts ending in .desc) or written
-as a string in a unit test becomes an object in corpus/objects and corpus/vldinput, together with archives of each
-test's objects (plain, with a long member name, thin, nested) and the images
-vld links from each test's .ld scripts; the .ld scripts go to
-corpus/vldscript; the .link scripts, and the preprocessor tests' files, go to
-corpus/pp in the pp target's input form (an options byte, then the main file
-and the files it may include, separated by NUL bytes), as do the
-preprocessor's differential cases; each test's scripts (or a plain
-one) with each of its objects and archives go to corpus/vldlink (an options
-byte, the script's length in two bytes, the script, the input file). Seeds are named for the test and
-the part they come from. The demo project adds its objects, its link scripts
-and the scripts and images of a link of it by vlink (--debug-link keeps
-them). With FUZZ_BUILD_DIR (a build with -DVLINK_FUZZ=ON),
-each corpus keeps only the seeds that add coverage for its target
-(libFuzzer's merge); otherwise every seed is kept. The corpora it writes
-(objects, vldinput, vldscript, vldlink, pp) are replaced as a whole, except
-for the reproducers of past failures (files named repro-*), which stay.
+BUILD_DIR is a build whose bin/ holds mkobj, vld and vlink. Seeds are named
+for the test and the part they come from:
+  objects, vldinput  every object description of a lit test (split-file parts
+                     ending in .desc) or of a unit test (string literals),
+                     made by mkobj; archives of each test's objects (plain,
+                     with a long member name, thin, nested); the images vld
+                     links from each test's .ld scripts;
+  vldscript          the .ld scripts of the tests;
+  vldlink            each test's scripts (or a plain one) with its objects
+                     and archives: an options byte, the script's length in
+                     two bytes, the script, the input file;
+  pp                 the .link scripts of the tests and the preprocessor's
+                     differential cases: an options byte, then the main file
+                     and the files it may include, separated by NUL bytes.
+The demo project adds its objects and link scripts, and the scripts and
+images of a link of it by vlink (--debug-link keeps them).
+
+With FUZZ_BUILD_DIR (a build with -DVLINK_FUZZ=ON) each corpus keeps only
+the seeds that add coverage for its target (libFuzzer's merge). These
+corpora are replaced as a whole, except for the reproducers of past
+failures (files named repro-*), which always stay.
 """
 import hashlib
 import os
