@@ -37,6 +37,10 @@ struct EngineConfig {
   int max_include_depth = 200;
   size_t max_includes = 100000; // files entered in one run: bounds include bombs
   size_t max_expansion_tokens = size_t(1) << 22; // per outermost macro invocation
+  // Tokens of all macro expansions of one file together: each invocation
+  // below the limit above, repeated on every level of a self-including
+  // file, would otherwise still give an output out of all proportion.
+  size_t max_total_expansion_tokens = size_t(1) << 25;
 };
 
 class Engine {
@@ -204,6 +208,7 @@ private:
   uint32_t counter_ = 0;
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
+  size_t total_expansion_tokens_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;

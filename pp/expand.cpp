@@ -117,6 +117,12 @@ Token Engine::get_token() {
                             std::to_string(config_.max_expansion_tokens) + " tokens");
           continue;
         }
+        if (++total_expansion_tokens_ > config_.max_total_expansion_tokens) {
+          fatal(here(), "macro expansions produce more than " +
+                            std::to_string(config_.max_total_expansion_tokens) +
+                            " tokens in all");
+          continue;
+        }
         if (t.flags & kPasteLeft) {
           paste_all(t);
           if (mode_.in_directive)
