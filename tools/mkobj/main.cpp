@@ -23,6 +23,25 @@ namespace {
 
 const char usage[] = "usage: mkobj DESC -o OUT.o\n";
 
+bool is_device_or_pipe(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 &&
+         (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) ||
+          S_ISSOCK(st.st_mode));
+}
+
+bool copy_file(const char *from, const std::string &to, std::string &message) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+  out.flush();
+  if (!in || !out) {
+    message = strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 // Name of the temporary file while it exists, for the signal handler.
 char temporary_path[4096];
 
@@ -111,7 +130,12 @@ int main(int argc, char **argv) {
     ok = false;
     message = strerror(errno);
   }
-  if (ok && rename(temporary_path, output.c_str()) != 0) {
+  if (ok && is_device_or_pipe(output)) {
+    // Renaming over /dev/null (or a pipe) would replace it with a file:
+    // copy the object into it instead.
+    ok = copy_file(temporary_path, output, message);
+    unlink(temporary_path);
+  } else if (ok && rename(temporary_path, output.c_str()) != 0) {
     ok = false;
     message = "cannot rename to '" + output + "': " + strerror(errno);
   }
