@@ -60,6 +60,7 @@ private:
   bool output_statement(OutputSectionCommand &os);
   bool input_description(InputDescription &desc, bool keep);
   bool assignment(Assignment &a, bool provide);
+  bool assignment_command(const std::string &word);
   bool paren_name(std::string &out);
   bool constant(const ExprPtr &e, uint64_t &value);
 
@@ -152,17 +153,8 @@ bool Parser::command() {
       word == "VERSION" || word == "INSERT") {
     return fail_with("unsupported script command", word);
   }
-  if (word == "PROVIDE" || word == "PROVIDE_HIDDEN" || lex_.assignment_ahead()) {
-    SectionsCommand cmd;
-    cmd.kind = SectionsCommand::Assign;
-    bool provide = word == "PROVIDE" || word == "PROVIDE_HIDDEN";
-    if (provide)
-      lex_.read_name();
-    if (!assignment(cmd.assign, provide))
-      return false;
-    script_.commands.push_back(std::move(cmd));
-    return true;
-  }
+  if (word == "PROVIDE" || word == "PROVIDE_HIDDEN" || lex_.assignment_ahead())
+    return assignment_command(word);
   return fail();
 }
 
@@ -390,17 +382,8 @@ bool Parser::sections_command() {
     lex_.read_name();
     return paren_name(script_.entry);
   }
-  if (word == "PROVIDE" || word == "PROVIDE_HIDDEN" || lex_.assignment_ahead()) {
-    SectionsCommand cmd;
-    cmd.kind = SectionsCommand::Assign;
-    bool provide = word == "PROVIDE" || word == "PROVIDE_HIDDEN";
-    if (provide)
-      lex_.read_name();
-    if (!assignment(cmd.assign, provide))
-      return false;
-    script_.commands.push_back(std::move(cmd));
-    return true;
-  }
+  if (word == "PROVIDE" || word == "PROVIDE_HIDDEN" || lex_.assignment_ahead())
+    return assignment_command(word);
   int line = lex_.line();
   std::string name = lex_.read_section_name();
   if (name.empty())
@@ -599,6 +582,20 @@ bool Parser::input_description(InputDescription &desc, bool keep) {
     if (desc.sections.empty())
       return fail();
   }
+  return true;
+}
+
+// A symbol assignment standing as a command of its own (at top level or
+// between output sections), PROVIDE and PROVIDE_HIDDEN included.
+bool Parser::assignment_command(const std::string &word) {
+  SectionsCommand cmd;
+  cmd.kind = SectionsCommand::Assign;
+  bool provide = word == "PROVIDE" || word == "PROVIDE_HIDDEN";
+  if (provide)
+    lex_.read_name();
+  if (!assignment(cmd.assign, provide))
+    return false;
+  script_.commands.push_back(std::move(cmd));
   return true;
 }
 
