@@ -46,15 +46,9 @@ void install_handlers() {
 
 namespace {
 
-// An existing target that is not a regular file (/dev/null, a pipe, a
-// terminal) is written in place: renaming over it or removing it would
-// destroy it.
-bool write_in_place(const std::string &path, const std::vector<uint8_t> &bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-  if (fd < 0) {
-    error("cannot open output file `%s': %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
+// Writes every byte to fd and closes it; a failure is reported as one
+// for `path`.
+bool write_and_close(int fd, const std::string &path, const std::vector<uint8_t> &bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -72,6 +66,18 @@ bool write_in_place(const std::string &path, const std::vector<uint8_t> &bytes) 
     return false;
   }
   return true;
+}
+
+// An existing target that is not a regular file (/dev/null, a pipe, a
+// terminal) is written in place: renaming over it or removing it would
+// destroy it.
+bool write_in_place(const std::string &path, const std::vector<uint8_t> &bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  if (fd < 0) {
+    error("cannot open output file `%s': %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return write_and_close(fd, path, bytes);
 }
 
 } // namespace
@@ -101,21 +107,7 @@ bool write_file_atomically(const std::string &path, const std::vector<uint8_t> &
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, (executable ? 0777 : 0666) & ~mask);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error("cannot write output file `%s': %s", path.c_str(), std::strerror(errno));
-      close(fd);
-      remove_pending();
-      return false;
-    }
-    done += size_t(n);
-  }
-  if (close(fd) != 0) {
-    error("cannot write output file `%s': %s", path.c_str(), std::strerror(errno));
+  if (!write_and_close(fd, path, bytes)) {
     remove_pending();
     return false;
   }
