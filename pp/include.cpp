@@ -67,6 +67,22 @@ bool Engine::find_include(const std::string &name, bool angled, int start_index,
   return false;
 }
 
+// A header name written as one token: "name" (quoted) or <name> (angled).
+// Anything else is not one, and may still make a header name after macro
+// expansion or from several tokens.
+static bool read_header_name(const Token &t, std::string &name, bool &angled) {
+  if (t.kind == Tok::String && t.text[0] == '"') {
+    name.assign(t.text + 1, t.len - 2);
+    return true;
+  }
+  if (t.kind == Tok::HeaderName) {
+    name.assign(t.text + 1, t.len - 2);
+    angled = true;
+    return true;
+  }
+  return false;
+}
+
 void Engine::do_include(int kind) {
   Buffer &cur = *buffers_.back();
   const char *dname = directive_name(kind);
@@ -76,12 +92,7 @@ void Engine::do_include(int kind) {
   Location loc{last_file_, t.line, t.col};
   std::string name;
   bool angled = false;
-  if (t.kind == Tok::String && t.text[0] == '"') {
-    name.assign(t.text + 1, t.len - 2);
-  } else if (t.kind == Tok::HeaderName) {
-    name.assign(t.text + 1, t.len - 2);
-    angled = true;
-  } else {
+  if (!read_header_name(t, name, angled)) {
     // A computed include: the line is macro-expanded first.
     lookahead_.push_back(t);
     Token h = directive_token_expanded();
@@ -193,12 +204,8 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
   mode_.angled_headers = false;
   std::string name;
   bool angled = false;
-  if (t.kind == Tok::String && t.text[0] == '"') {
-    name.assign(t.text + 1, t.len - 2);
-  } else if (t.kind == Tok::HeaderName) {
-    name.assign(t.text + 1, t.len - 2);
-    angled = true;
-  } else if (t.kind == Tok::Less) {
+  const bool one_token = read_header_name(t, name, angled);
+  if (!one_token && t.kind == Tok::Less) {
     angled = true;
     for (;;) {
       Token p = plain();
@@ -212,7 +219,7 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
         name += ' ';
       name.append(p.spelling());
     }
-  } else {
+  } else if (!one_token) {
     error(here(), "operator \"" + opname + "\" requires a header-name");
     if (t.kind == Tok::Eof)
       error(here(), "missing ')' after \"" + opname + "\" operand");
