@@ -25,9 +25,11 @@ skipped; line feeds at the end are dropped.
 
 How the page writes them (the docs' convention): the text exactly as
 printed, with each variable part written as a word in angle brackets,
-e.g. `Region '<region>' has not been declared.`. A message counts as
-documented when the page's text contains it, a variable part matching
-any "<...>" of the page.
+e.g. `Region '<region>' has not been declared.`, or, where the part is
+always the same, as it is printed (`vlink: error opening ...`). A message
+counts as documented when the page's text contains it, a variable part
+matching any "<...>" or any word of the page, a line feed also the
+indentation of the block it stands in.
 """
 
 import os
@@ -218,7 +220,9 @@ def shown(p):
 
 
 def pattern(p):
-    return "".join(r"<[^<>\n]+>" if x is VAR else re.escape(x) for x in p)
+    # A line feed may be followed by the indentation of the page's block.
+    return "".join(r"(?:<[^<>\n]+>|[^\s<>]+)" if x is VAR
+                   else re.escape(x).replace("\\\n", "\n[ ]*") for x in p)
 
 
 def main():
