@@ -16,7 +16,8 @@ docs/link-scripts.md, the README's demo):
   "(exit status N)".
 
 Blocks run in page order, in one scratch folder, each command with bash,
-the build's programs first on PATH. With --status-only the output is not
+the build's programs first on PATH, then the folders of the other programs
+the page uses (found at configure time and named with --tool). With --status-only the output is not
 compared (the README shows only the command), but every command must still
 succeed.
 """
@@ -31,6 +32,7 @@ import sys
 import tempfile
 
 FENCE = re.compile(r"^```(.*)$")
+BASH = "bash"
 STATUS = re.compile(r"^\(exit status (\d+)\)$")
 
 
@@ -77,8 +79,16 @@ def commands(body):
 def run_in_terminal(cmd, cwd, env):
     """Runs cmd with standard output and standard error on one terminal, so
     that both interleave as a user sees them; returns (status, text)."""
-    master, slave = pty.openpty()
-    proc = subprocess.Popen(["bash", "-c", cmd], cwd=cwd, env=env,
+    try:
+        master, slave = pty.openpty()
+    except OSError:
+        # No terminals here: one pipe for both streams. Standard output is
+        # then written when the program ends, which only reorders the
+        # lines of a command that prints on both.
+        proc = subprocess.run([BASH, "-c", cmd], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return proc.returncode, proc.stdout.decode("utf-8", "replace")
+    proc = subprocess.Popen([BASH, "-c", cmd], cwd=cwd, env=env,
                             stdin=subprocess.DEVNULL, stdout=slave, stderr=slave)
     os.close(slave)
     chunks = []
@@ -101,6 +111,10 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--bin", required=True, help="folder of the build's programs")
     parser.add_argument("--status-only", action="store_true")
+    parser.add_argument("--bash", default="bash", help="the shell that runs the commands")
+    parser.add_argument("--tool", action="append", default=[], metavar="PROGRAM",
+                        help="a program the page uses, found at configure time: its folder "
+                             "comes on PATH after the build's")
     parser.add_argument("--link", action="append", default=[], metavar="NAME=PATH",
                         help="make NAME in the scratch folder a symbolic link to PATH")
     parser.add_argument("--copy", action="append", default=[], metavar="DIR=FILE",
@@ -130,8 +144,17 @@ def run_page(args, text, scratch):
         shutil.copy(path, dest)
     tmp = os.path.join(scratch, ".tmp")
     os.mkdir(tmp)
+    global BASH
+    BASH = args.bash
     env = dict(os.environ)
-    env["PATH"] = os.path.abspath(args.bin) + os.pathsep + env.get("PATH", "")
+    # A make run from a make (ctest under make) would report its level.
+    for var in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEFILES", "MAKEOVERRIDES"):
+        env.pop(var, None)
+    dirs = [os.path.abspath(args.bin)]
+    for tool in args.tool:
+        if os.path.dirname(tool) not in dirs:
+            dirs.append(os.path.dirname(tool))
+    env["PATH"] = os.pathsep.join(dirs + [env.get("PATH", "")])
     env["TMPDIR"] = tmp
     env["LC_ALL"] = "C"
     env["TERM"] = "dumb"
