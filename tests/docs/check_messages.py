@@ -225,6 +225,23 @@ def pattern(p):
                    else re.escape(x).replace("\\\n", "\n[ ]*") for x in p)
 
 
+# One message found by each part of the rule above. Should one of them no
+# longer be found, the sources report in a way the rule does not know (a
+# renamed diagnostic function, say), and messages would go unchecked.
+ANCHORS = [
+    "Re-defining region '<...>'.",                      # error() of link/
+    "missing --end-group, implicitly adding one.",      # warn()
+    "vlink: unrecognized option '<...>'",               # fprintf(stderr, ...)
+    " : syntax error.",                                 # fputs(..., stderr)
+    "unable to obtain version",                         # printf()
+    "unportable include path found: <...>",             # pp: a built message
+    "expected parameter name before end of line",       # a choice "A" : "B"
+    "this is the location of the previous definition",  # note()
+    "missing '(' in expression",                        # fail()
+    "<...>: error opening main file '<...>' for reading. Make sure the file exists.",  # err_msg
+]
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: check_messages.py SOURCE_ROOT docs/messages.md")
@@ -242,6 +259,13 @@ def main():
                 with open(path, encoding="utf-8") as f:
                     text = strip_comments(f.read())
                 all_messages += messages_of(os.path.relpath(path, root), text, folder)
+    found = {shown(p) for _, _, p in all_messages}
+    lost = [a for a in ANCHORS if a not in found]
+    if lost:
+        print("the extraction rule no longer finds these messages; update it:")
+        for a in lost:
+            print("  " + a)
+        return 1
     missing = {}
     checked = set()
     for path, line, p in all_messages:
