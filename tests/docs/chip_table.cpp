@@ -13,8 +13,9 @@ namespace {
 
 // The region addresses a generation accepts, as the link-script check
 // reads them: all of the data word width when the address width is the
-// same; otherwise the addresses that fit in the address width, those with
-// its top bit set standing for their sign-extension to the word width.
+// same; otherwise the low half of the address width and the top of the
+// word width, which the high half of the address width also stands for
+// (sign-extended).
 std::string address_range(const velarchinfo &arch) {
   char text[160];
   if (arch.address_width == arch.dm_data_width) {
@@ -23,8 +24,8 @@ std::string address_range(const velarchinfo &arch) {
   } else {
     unsigned long half = 1ul << (arch.address_width - 1);
     unsigned long word = (1ul << arch.dm_data_width) - 1;
-    snprintf(text, sizeof text, "0x0 to 0x%lX, and 0x%lX to 0x%lX (read as 0x%lX to 0x%lX)",
-             half - 1, half, (1ul << arch.address_width) - 1, word - half + 1, word);
+    snprintf(text, sizeof text, "0x0 to 0x%lX, and 0x%lX to 0x%lX (also written 0x%lX to 0x%lX)",
+             half - 1, word - half + 1, word, half, (1ul << arch.address_width) - 1);
   }
   return text;
 }
