@@ -132,13 +132,13 @@ def main():
 
 
 def run_page(args, text, scratch):
-    for spec in args.link:
-        name, path = spec.split("=", 1)
+    for pair in args.link:
+        name, path = pair.split("=", 1)
         dest = os.path.join(scratch, name)
         os.makedirs(os.path.dirname(dest), exist_ok=True)
         os.symlink(os.path.abspath(path), dest)
-    for spec in args.copy:
-        folder, path = spec.split("=", 1)
+    for pair in args.copy:
+        folder, path = pair.split("=", 1)
         dest = os.path.join(scratch, folder)
         os.makedirs(dest, exist_ok=True)
         shutil.copy(path, dest)
