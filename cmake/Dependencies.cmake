@@ -56,6 +56,9 @@ if(VLINK_TESTS)
   vlink_require_program(READELF binutils readelf)
   # objdump opens linked images through libbfd, as the driver does.
   vlink_require_program(OBJDUMP binutils objdump)
+  # bash and make run the commands of the manual's pages (tests/docs).
+  vlink_require_program(BASH_TOOL bash bash)
+  vlink_require_program(MAKE_TOOL make make)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)

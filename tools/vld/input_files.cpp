@@ -446,11 +446,14 @@ bool read_archive(const std::string &path, std::vector<char> &bytes, InputItem &
       file->match_name = name;
       file->whole_archive = item.whole_archive;
       file->group = item.group;
-      char *data = bytes.data() + member_pos;
-      if (!is_elf(data, member_size)) {
+      // ar aligns members to 2 only, and libelf reads the headers in
+      // place: the member is read from a copy of its own, aligned for them.
+      std::vector<char> member(bytes.begin() + member_pos,
+                               bytes.begin() + member_pos + member_size);
+      if (!is_elf(member.data(), member.size())) {
         error("%s: not an object file", file->display.c_str());
         ok = false;
-      } else if (read_object_file(file->display, data, member_size, *file)) {
+      } else if (read_object_file(file->display, member.data(), member.size(), *file)) {
         item.files.push_back(std::move(file));
       } else {
         ok = false;
