@@ -323,8 +323,6 @@ std::string format_map(const LinkContext &ctx) {
     if (os->present)
       output_section(out, ctx, *os, symbols);
   }
-  put(out, "OUTPUT(%s %s)\n", ctx.options.output.c_str(),
-      ctx.big_endian ? "elf32-big" : "elf32-little");
   return out;
 }
 
