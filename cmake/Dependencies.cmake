@@ -56,6 +56,11 @@ if(VLINK_TESTS)
   vlink_require_program(READELF binutils readelf)
   # objdump opens linked images through libbfd, as the driver does.
   vlink_require_program(OBJDUMP binutils objdump)
+  # GNU ld and as write the real maps vmap's reader is checked against.
+  vlink_require_program(GNU_LD binutils ld)
+  vlink_require_program(GNU_AS binutils as)
+  # Headless Chromium renders vmap's page for the DOM checks.
+  vlink_require_program(CHROMIUM chromium chromium)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)
