@@ -47,10 +47,9 @@ std::string region_label(const Region &r) { return r.parent >= 0 ? "  " + r.name
 
 std::string format_summary(const Summary &sum, bool sections) {
   std::string out;
-  out += sum.vlink ? "Memory regions of " + sum.path +
-                         " (sizes in addressable units; addresses as the link script wrote "
-                         "them, overlays under their window)\n\n"
-                   : "Memory regions of " + sum.path + " (sizes in addressable units)\n\n";
+  out += "Memory regions of " + sum.path +
+         (sum.vlink ? " (sizes in addressable units; addresses as in the link script)\n\n"
+                    : " (sizes in addressable units)\n\n");
   size_t name_width = 6;
   for (const Region &r : sum.regions)
     name_width = std::max(name_width, region_label(r).size());
