@@ -55,7 +55,7 @@ Sizes region_sizes(const Summary &sum) {
 
 std::vector<Change> compare(const Sizes &a, const Sizes &b) {
   std::vector<Change> out;
-  auto add = [&](const std::string &key, bool in_a, bool in_b, uint64_t x, uint64_t y,
+  auto add = [&](bool in_a, bool in_b, uint64_t x, uint64_t y,
                  const std::pair<std::string, std::string> &label) {
     if (in_a && in_b && x == y)
       return;
@@ -67,16 +67,15 @@ std::vector<Change> compare(const Sizes &a, const Sizes &b) {
     c.status = !in_a ? Change::Added : !in_b ? Change::Removed : y > x ? Change::Grew
                                                                        : Change::Shrank;
     out.push_back(std::move(c));
-    (void)key;
   };
   for (const auto &[key, size] : a.size) {
     auto it = b.size.find(key);
-    add(key, true, it != b.size.end(), size, it != b.size.end() ? it->second : 0,
+    add(true, it != b.size.end(), size, it != b.size.end() ? it->second : 0,
         a.label.at(key));
   }
   for (const auto &[key, size] : b.size)
     if (!a.size.count(key))
-      add(key, false, true, 0, size, b.label.at(key));
+      add(false, true, 0, size, b.label.at(key));
   std::stable_sort(out.begin(), out.end(), [](const Change &x, const Change &y) {
     uint64_t dx = uint64_t(std::llabs(x.delta())), dy = uint64_t(std::llabs(y.delta()));
     if (dx != dy)
@@ -112,7 +111,7 @@ void table(std::string &out, const char *title, const std::vector<Change> &list,
     return;
   }
   char line[128];
-  std::snprintf(line, sizeof line, "  %10s %10s %10s  %-8s %s\n", "change", "old", "new", "",
+  std::snprintf(line, sizeof line, "  %10s %10s %10s  %-8s %s\n", "change", "old", "new", "status",
                 files ? "name (file)" : "name");
   out += line;
   for (const Change &c : list) {
@@ -163,15 +162,18 @@ std::string format_diff(const Diff &d) {
   table(out, "Regions (units used)", d.regions, false);
   table(out, "\nFiles (units in regions)", d.files, false);
   table(out, "\nSections (units)", d.sections, true);
-  char line[160];
-  std::snprintf(line, sizeof line, "\nTotal: %s units (%llu -> %llu); sections: %zu added, %zu removed, %zu grew, %zu shrank\n",
+  auto count = [&](Change::Status status) {
+    return size_t(std::count_if(d.sections.begin(), d.sections.end(),
+                                [&](const Change &c) { return c.status == status; }));
+  };
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "\nTotal: %s units (%llu -> %llu); sections: %zu added, %zu removed, %zu grew, "
+                "%zu shrank\n",
                 signed_text(int64_t(d.new_total) - int64_t(d.old_total)).c_str(),
                 static_cast<unsigned long long>(d.old_total),
-                static_cast<unsigned long long>(d.new_total),
-                size_t(std::count_if(d.sections.begin(), d.sections.end(), [](const Change &c) { return c.status == Change::Added; })),
-                size_t(std::count_if(d.sections.begin(), d.sections.end(), [](const Change &c) { return c.status == Change::Removed; })),
-                size_t(std::count_if(d.sections.begin(), d.sections.end(), [](const Change &c) { return c.status == Change::Grew; })),
-                size_t(std::count_if(d.sections.begin(), d.sections.end(), [](const Change &c) { return c.status == Change::Shrank; })));
+                static_cast<unsigned long long>(d.new_total), count(Change::Added),
+                count(Change::Removed), count(Change::Grew), count(Change::Shrank));
   out += line;
   return out;
 }
