@@ -56,6 +56,18 @@ bool emit(const std::string &path, const std::string &text) {
   return false;
 }
 
+// An output that names one of the maps read would replace it.
+bool overwrites_input(const std::string &output, const std::vector<std::string> &inputs) {
+  if (output.empty() || output == "-")
+    return false;
+  for (const std::string &input : inputs)
+    if (vmap::same_file(output, input)) {
+      std::fprintf(stderr, "vmap: %s: is a map being read, not overwritten\n", output.c_str());
+      return true;
+    }
+  return false;
+}
+
 struct Limit {
   std::string region;
   double percent = 0;
@@ -118,6 +130,8 @@ int run_diff(const std::vector<std::string> &args) {
   }
   if (files.size() != 2)
     return usage_error("diff needs two maps, OLD and NEW");
+  if (overwrites_input(json, files))
+    return 2;
   vmap::Summary a, b;
   if (!load(files[0], a) || !load(files[1], b))
     return 2;
@@ -172,6 +186,8 @@ int run_summary(const std::vector<std::string> &args) {
     return usage_error("no map file");
   if (!json.empty() && json == html && json != "-")
     return usage_error("--json and --html name the same file");
+  if (overwrites_input(json, {map_path}) || overwrites_input(html, {map_path}))
+    return 2;
   vmap::Summary sum;
   if (!load(map_path, sum))
     return 2;

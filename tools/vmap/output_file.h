@@ -12,6 +12,10 @@ namespace vmap {
 // Returns false with `error` set ("vmap: FILE: ...") on failure.
 bool write_output(const std::string &path, const std::string &text, std::string &error);
 
+// Whether two paths name the same existing file, so that an output never
+// replaces a map being read.
+bool same_file(const std::string &a, const std::string &b);
+
 } // namespace vmap
 
 #endif
