@@ -5,7 +5,8 @@
 
 FACTS.json is `vmap --json` of the same map. A copy of the page gets two
 scripts: one first in <head> that records script errors, one last in <body>
-that checks, after the page's own script has run, that every region and
+that checks, after the page's own script has run (and no fetch was
+blocked by the page's security policy), that every region and
 section is drawn, that bar widths are proportional to sizes, that the table
 sorts by size and that the filter hides rows; it writes its verdict into the
 DOM, which --dump-dom prints. Prints the verdict; exit status 0 on "PASS".
@@ -20,6 +21,8 @@ import tempfile
 RECORDER = """<script>
 window.__errors = [];
 window.addEventListener("error", (e) => window.__errors.push("error: " + e.message));
+window.addEventListener("unhandledrejection", (e) => window.__errors.push("rejection: " + e.reason));
+document.addEventListener("securitypolicyviolation", (e) => window.__errors.push("blocked: " + e.blockedURI));
 const __consoleError = console.error;
 console.error = (...a) => { window.__errors.push("console: " + a.join(" ")); __consoleError(...a); };
 </script>"""
