@@ -31,6 +31,7 @@ CHECKER = """<script>
 (function () {
   const facts = %s;
   const bad = [];
+  try {
   const near = (a, b) => Math.abs(a - b) <= 1.01;
   for (const r of facts.regions) {
     const box = [...document.querySelectorAll(".region")].find((e) => e.dataset.region === r.name);
@@ -87,6 +88,9 @@ CHECKER = """<script>
     seg.click();
     const s = facts.sections[Number(seg.dataset.index)];
     if (!document.getElementById("info").textContent.includes(s.name)) bad.push("click shows no details");
+  }
+  } catch (e) {
+    bad.push("the page is broken: " + e);
   }
   bad.push(...window.__errors);
   const out = document.createElement("pre");
