@@ -153,7 +153,8 @@ private:
   bool section_figures(std::string_view rest, std::string_view name, MapItem &item);
   bool continuation(std::string_view &rest);
   bool indented_line(std::string_view line);
-  bool parse_input(std::string_view line, MapItem &item);
+  enum class Parsed { Section, Other, Error };
+  Parsed parse_input(std::string_view line, MapItem &item);
   std::vector<MapItem> &items();
 
   std::string_view text_;
@@ -281,10 +282,10 @@ bool Reader::section_figures(std::string_view rest, std::string_view name, MapIt
   return true;
 }
 
-// " NAME 0xADDRESS 0xSIZE FILE", possibly wrapped. Returns true with
-// `item.kind` Input (or Fill), or false without an error when the line is
-// an input description rather than a section.
-bool Reader::parse_input(std::string_view line, MapItem &item) {
+// " NAME 0xADDRESS 0xSIZE FILE", possibly wrapped: an input section (or
+// *fill*), or Other for an input description such as " *(.text .text.*)",
+// or Error for bad figures (reported).
+Reader::Parsed Reader::parse_input(std::string_view line, MapItem &item) {
   std::string_view rest = line;
   std::string_view name = next_word(rest);
   item.line = line_no_;
@@ -293,17 +294,15 @@ bool Reader::parse_input(std::string_view line, MapItem &item) {
   std::string_view first = next_word(probe);
   if (first.empty()) {
     if (!continuation(rest))
-      return false;
+      return Parsed::Other;
   } else if (!looks_hex(first)) {
-    return false; // an input description such as " *(.text .text.*)"
+    return Parsed::Other;
   }
-  if (!section_figures(rest, name, item)) {
-    item.kind = MapItem::Assignment; // marks the error for the caller
-    return false;
-  }
+  if (!section_figures(rest, name, item))
+    return Parsed::Error;
   if (item.kind == MapItem::Fill)
     item.file.clear(); // the fill pattern, when printed
-  return true;
+  return Parsed::Section;
 }
 
 // A line indented by 16 or more spaces: a symbol, an assignment, a data
@@ -384,11 +383,10 @@ bool Reader::script_line(std::string_view line) {
   }
   if (indent == 1) {
     MapItem item;
-    if (parse_input(line, item)) {
+    Parsed parsed = parse_input(line, item);
+    if (parsed == Parsed::Section)
       items().push_back(std::move(item));
-      return true;
-    }
-    return item.kind != MapItem::Assignment; // false: bad figures, already reported
+    return parsed != Parsed::Error;
   }
   if (indent >= 16)
     return indented_line(line);
@@ -419,10 +417,10 @@ bool Reader::run(std::string &error) {
     case Part::Discarded:
       if (!trim(line).empty()) {
         MapItem item;
-        if (parse_input(line, item))
+        Parsed parsed = parse_input(line, item);
+        if (parsed == Parsed::Section)
           map_.discarded.push_back(std::move(item));
-        else if (item.kind == MapItem::Assignment)
-          ok = false;
+        ok = parsed != Parsed::Error;
       }
       break;
     case Part::Memory:
