@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -45,6 +46,8 @@ struct ReadCase {
   std::string body;
   std::string expected;
 };
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.what; }
 
 class ReadTest : public testing::TestWithParam<ReadCase> {};
 
@@ -132,6 +135,8 @@ struct ErrorCase {
   std::string text;
   std::string error;
 };
+
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.error; }
 
 class ErrorTest : public testing::TestWithParam<ErrorCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -33,6 +34,8 @@ struct FigureCase {
   std::string regions, body;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const FigureCase &c, std::ostream *os) { *os << c.what; }
 
 class FigureTest : public testing::TestWithParam<FigureCase> {};
 
