@@ -59,6 +59,11 @@ if(VLINK_TESTS)
   # bash and make run the commands of the manual's pages (tests/docs).
   vlink_require_program(BASH_TOOL bash bash)
   vlink_require_program(MAKE_TOOL make make)
+  # GNU ld and as write the real maps vmap's reader is checked against.
+  vlink_require_program(GNU_LD binutils ld)
+  vlink_require_program(GNU_AS binutils as)
+  # Headless Chromium renders vmap's page for the DOM checks.
+  vlink_require_program(CHROMIUM chromium chromium)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)

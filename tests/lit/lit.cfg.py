@@ -29,5 +29,8 @@ config.substitutions.append(("%objdump", config.objdump))
 config.substitutions.append(("%src", config.vlink_source_root))
 config.substitutions.append(("%build", os.path.dirname(config.vlink_bin_dir)))
 config.substitutions.append(("%python", config.python))
+config.substitutions.append(("%gnu-ld", config.gnu_ld))
+config.substitutions.append(("%gnu-as", config.gnu_as))
+config.substitutions.append(("%chromium", config.chromium))
 if config.sanitized:
     config.available_features.add("sanitized")

@@ -7,6 +7,7 @@
 
 #include "globals.h"
 #include "linker_script.h"
+#include "map_reader.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +59,7 @@ void write_file(const std::string &path, const std::string &text) {
 }
 
 // "file(section)" to address, and numbered output section to size, as the
-// map of a link shows them.
+// map of a link shows them (read by vmap's reader of GNU ld's map format).
 struct LinkMap {
   std::map<std::string, uint32_t> inputs;
   std::map<std::string, uint32_t> section_sizes;
@@ -67,19 +67,16 @@ struct LinkMap {
 
 LinkMap parse_map(const std::string &text) {
   LinkMap map;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string kind, address, size, region, name;
-    words >> kind >> address >> size;
-    if (kind == "input") {
-      words >> name;
-      map.inputs[name] = static_cast<uint32_t>(std::stoul(address, nullptr, 16));
-    } else if (kind == "section") {
-      words >> region >> name;
-      map.section_sizes[name] = static_cast<uint32_t>(std::stoul(size, nullptr, 16));
-    }
+  vmap::MapFile file;
+  std::string error;
+  EXPECT_TRUE(vmap::parse_map(text, "vld.map", file, error)) << error;
+  for (const vmap::MapOutputSection &os : file.outputs) {
+    if (!os.placed)
+      continue;
+    map.section_sizes[os.name] = static_cast<uint32_t>(os.size);
+    for (const vmap::MapItem &item : os.items)
+      if (item.kind == vmap::MapItem::Input)
+        map.inputs[item.file + "(" + item.name + ")"] = static_cast<uint32_t>(item.address);
   }
   return map;
 }

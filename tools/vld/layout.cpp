@@ -202,6 +202,7 @@ void Layout::place(OutputSectionCommand &os, EvalState &top, bool report) {
     switch (st.kind) {
     case OutputStatement::Assign:
       assign(st.assign, inner, &os);
+      st.dot_after = inner.dot;
       break;
     case OutputStatement::Input:
       for (InputSection *s : st.input.matched) {
@@ -239,10 +240,11 @@ void Layout::pass(bool report) {
   EvalState defsym{ctx_, false, 0, 0, report, false, "--defsym"};
   for (const Assignment &a : ctx_.defsyms)
     assign(a, defsym, nullptr);
-  for (const LayoutStep &step : ctx_.steps) {
-    if (step.assign)
+  for (LayoutStep &step : ctx_.steps) {
+    if (step.assign) {
       assign(*step.assign, top, nullptr);
-    else
+      step.dot_after = top.dot;
+    } else
       place(*step.output, top, report);
   }
 }

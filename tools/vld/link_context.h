@@ -19,6 +19,7 @@ namespace vld {
 struct LayoutStep {
   const Assignment *assign = nullptr;
   OutputSectionCommand *output = nullptr;
+  uint64_t dot_after = 0; // layout result of an assignment: `.` after it (for the map)
 };
 
 struct LinkContext {

@@ -56,6 +56,7 @@ struct InputSection {
   uint32_t flags = 0; // SHF_* and the DSP's processor bits
   uint32_t align_power = 0;
   uint64_t octets = 0; // size in octets (after relaxation)
+  uint64_t octets_before_relax = 0; // set when relaxation shrank the section (for the map)
   unsigned opu = 1;    // octets per addressable unit
   unsigned index = 0;  // section index in its file
   std::vector<uint8_t> contents; // empty for SHT_NOBITS

@@ -6,7 +6,7 @@
 #include <string>
 
 // The map file (-Map): where every output section, input section and
-// script symbol went. See README.md for the format.
+// script symbol went, in GNU ld's map format. See README.md.
 
 namespace vld {
 

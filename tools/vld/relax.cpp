@@ -72,6 +72,8 @@ void relax_section(InputSection &sec, RelaxMode mode,
     out.insert(out.end(), sec.contents.begin() + from, sec.contents.end());
     sec.contents = std::move(out);
   }
+  if (total && !sec.octets_before_relax)
+    sec.octets_before_relax = sec.octets;
   sec.octets -= total;
 
   std::vector<Reloc> kept;

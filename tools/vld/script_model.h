@@ -62,6 +62,7 @@ struct OutputStatement {
   InputDescription input;
   DataStatement data;
   ExprPtr fill;
+  uint64_t dot_after = 0; // layout result of an assignment: `.` after it (for the map)
 };
 
 enum class OutputType { Normal, NoLoad, Info };
