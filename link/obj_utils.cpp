@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -139,29 +140,83 @@ bool header_matches(const ElfSectionHeader &h, const asection *s) {
          h.size == bfd_section_size(s);
 }
 
+// The section headers by file position and size: for each pair the lowest
+// header index not taken yet, and behind every header the next one of the
+// same pair. Each header is stepped over at most once when taken, so
+// matching a whole table costs time linear in its size.
+class HeaderIndex {
+public:
+  explicit HeaderIndex(const std::vector<ElfSectionHeader> &headers)
+      : headers(headers), next_same(headers.size(), none), used(headers.size()) {
+    first.reserve(headers.size());
+    // Backwards, so that every chain runs in ascending index order.
+    for (size_t i = headers.size(); i-- > 1;) {
+      auto [it, inserted] = first.try_emplace(Key{headers[i].offset, headers[i].size}, i);
+      if (!inserted) {
+        next_same[i] = it->second;
+        it->second = i;
+      }
+    }
+  }
+
+  // Takes header `index` when it is free and agrees with `s`.
+  bool take_if(size_t index, const asection *s) {
+    if (index == 0 || index >= headers.size() || used[index] ||
+        !header_matches(headers[index], s))
+      return false;
+    used[index] = true;
+    return true;
+  }
+
+  // Takes the lowest free header (never header 0) that agrees with `s`.
+  const ElfSectionHeader *take_first(const asection *s) {
+    if (s->filepos < 0)
+      return nullptr;
+    auto it = first.find(Key{static_cast<uint64_t>(s->filepos), bfd_section_size(s)});
+    if (it == first.end())
+      return nullptr;
+    size_t &head = it->second;
+    while (head != none && used[head])
+      head = next_same[head];
+    if (head == none)
+      return nullptr;
+    used[head] = true;
+    return &headers[head];
+  }
+
+private:
+  static constexpr size_t none = SIZE_MAX;
+  struct Key {
+    uint64_t offset, size;
+    bool operator==(const Key &o) const { return offset == o.offset && size == o.size; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key &k) const {
+      return std::hash<uint64_t>()(k.offset * 0x9E3779B97F4A7C15u ^ k.size);
+    }
+  };
+
+  const std::vector<ElfSectionHeader> &headers;
+  std::unordered_map<Key, size_t, KeyHash> first;
+  std::vector<size_t> next_same;
+  std::vector<bool> used;
+};
+
 // The ELF section header of each libbfd section, matched by file position
-// and size. libbfd numbers its ELF sections by header index, which decides
-// between headers that agree in both; otherwise the first unused header
-// that agrees is taken (libbfd makes its sections in header order).
+// and size. Where libbfd numbers a section by its header index, that
+// decides between headers that agree in both; otherwise (libbfd leaves the
+// number at 0 for the sections of linked images) the lowest unused header
+// that agrees is taken: libbfd makes its sections in header order.
 std::vector<const ElfSectionHeader *> match_headers(bfd *abfd, const ElfHeaders &headers) {
   std::vector<const ElfSectionHeader *> result;
-  std::vector<bool> used(headers.sections.size());
+  result.reserve(bfd_count_sections(abfd));
+  HeaderIndex index(headers.sections);
   for (asection *s = abfd->sections; s; s = s->next) {
-    const ElfSectionHeader *found = nullptr;
-    size_t index = static_cast<size_t>(s->target_index);
-    if (s->target_index > 0 && index < headers.sections.size() && !used[index] &&
-        header_matches(headers.sections[index], s)) {
-      found = &headers.sections[index];
-      used[index] = true;
-    } else {
-      for (size_t i = 1; i < headers.sections.size(); ++i)
-        if (!used[i] && header_matches(headers.sections[i], s)) {
-          found = &headers.sections[i];
-          used[i] = true;
-          break;
-        }
-    }
-    result.push_back(found);
+    const size_t number = static_cast<size_t>(s->target_index);
+    if (s->target_index > 0 && index.take_if(number, s))
+      result.push_back(&headers.sections[number]);
+    else
+      result.push_back(index.take_first(s));
   }
   return result;
 }
