@@ -56,9 +56,13 @@ struct ElfSectionHeader {
   uint64_t size = 0;
 };
 
-struct ElfHeaders {
+// The ELF header of an object and where its section header table lies.
+struct ElfLayout {
   uint32_t generation = 0;  // e_flags bits 0-3
-  std::vector<ElfSectionHeader> sections;
+  bool big = false;
+  uint64_t shoff = 0;       // 0: no section headers
+  uint32_t shentsize = 0;
+  uint64_t shnum = 0;
 };
 
 class Reader {
@@ -89,8 +93,10 @@ bool read_at(bfd *abfd, uint64_t limit, uint64_t offset, void *buf, uint64_t n) 
 
 enum class HeaderStatus { NotElf32, Read, Damaged };
 
-// The ELF header and section header table of an ELF32 object.
-HeaderStatus read_elf_headers(bfd *abfd, ElfHeaders &headers) {
+// The ELF header of an ELF32 object, and the place of its section header
+// table, checked to lie inside the file (which also bounds the memory the
+// table will take).
+HeaderStatus read_elf_layout(bfd *abfd, ElfLayout &layout) {
   if (bfd_get_flavour(abfd) != bfd_target_elf_flavour)
     return HeaderStatus::NotElf32;
   uint64_t limit = bfd_get_file_size(abfd);
@@ -103,36 +109,44 @@ HeaderStatus read_elf_headers(bfd *abfd, ElfHeaders &headers) {
     return HeaderStatus::NotElf32;
   if (ehdr[5] != 1 && ehdr[5] != 2)
     return HeaderStatus::Damaged;
-  Reader e(ehdr, ehdr[5] == 2);
-  headers.generation = e.u32(36) & 0xf;
-  uint64_t shoff = e.u32(32);
-  uint32_t shentsize = e.u16(46);
-  uint64_t shnum = e.u16(48);
-  if (shoff == 0)
+  layout.big = ehdr[5] == 2;
+  Reader e(ehdr, layout.big);
+  layout.generation = e.u32(36) & 0xf;
+  layout.shoff = e.u32(32);
+  layout.shentsize = e.u16(46);
+  layout.shnum = e.u16(48);
+  if (layout.shoff == 0)
     return HeaderStatus::Read;  // no section headers at all
-  if (shentsize < shdr_size)
+  if (layout.shentsize < shdr_size)
     return HeaderStatus::Damaged;
-  unsigned char shdr[shdr_size];
-  if (shnum == 0) {
+  if (layout.shnum == 0) {
     // Extended numbering: the count is in section 0's sh_size.
-    if (!read_at(abfd, limit, shoff, shdr, sizeof shdr))
+    unsigned char shdr[shdr_size];
+    if (!read_at(abfd, limit, layout.shoff, shdr, sizeof shdr))
       return HeaderStatus::Damaged;
-    shnum = Reader(shdr, ehdr[5] == 2).u32(20);
+    layout.shnum = Reader(shdr, layout.big).u32(20);
   }
-  // Every header must lie inside the file; this also bounds the memory.
-  if (shoff > limit || shnum > (limit - shoff) / shentsize)
+  if (layout.shoff > limit || layout.shnum > (limit - layout.shoff) / layout.shentsize)
     return HeaderStatus::Damaged;
-  std::vector<unsigned char> table(shnum * shentsize);
-  if (!read_at(abfd, limit, shoff, table.data(), table.size()))
-    return HeaderStatus::Damaged;
-  headers.sections.resize(shnum);
-  for (uint64_t i = 0; i < shnum; ++i) {
-    Reader s(table.data() + i * shentsize, ehdr[5] == 2);
-    headers.sections[i].flags = s.u32(8);
-    headers.sections[i].offset = s.u32(16);
-    headers.sections[i].size = s.u32(20);
-  }
   return HeaderStatus::Read;
+}
+
+// The section header table that `layout` places.
+bool read_section_headers(bfd *abfd, const ElfLayout &layout,
+                          std::vector<ElfSectionHeader> &headers) {
+  if (layout.shoff == 0)
+    return true;
+  std::vector<unsigned char> table(layout.shnum * layout.shentsize);
+  if (!read_at(abfd, bfd_get_file_size(abfd), layout.shoff, table.data(), table.size()))
+    return false;
+  headers.resize(layout.shnum);
+  for (uint64_t i = 0; i < layout.shnum; ++i) {
+    Reader s(table.data() + i * layout.shentsize, layout.big);
+    headers[i].flags = s.u32(8);
+    headers[i].offset = s.u32(16);
+    headers[i].size = s.u32(20);
+  }
+  return true;
 }
 
 bool header_matches(const ElfSectionHeader &h, const asection *s) {
@@ -207,14 +221,15 @@ private:
 // decides between headers that agree in both; otherwise (libbfd leaves the
 // number at 0 for the sections of linked images) the lowest unused header
 // that agrees is taken: libbfd makes its sections in header order.
-std::vector<const ElfSectionHeader *> match_headers(bfd *abfd, const ElfHeaders &headers) {
+std::vector<const ElfSectionHeader *> match_headers(bfd *abfd,
+                                                   const std::vector<ElfSectionHeader> &headers) {
   std::vector<const ElfSectionHeader *> result;
   result.reserve(bfd_count_sections(abfd));
-  HeaderIndex index(headers.sections);
+  HeaderIndex index(headers);
   for (asection *s = abfd->sections; s; s = s->next) {
     const size_t number = static_cast<size_t>(s->target_index);
     if (s->target_index > 0 && index.take_if(number, s))
-      result.push_back(&headers.sections[number]);
+      result.push_back(&headers[number]);
     else
       result.push_back(index.take_first(s));
   }
@@ -302,12 +317,18 @@ namespace {
 
 // The records of every section of `abfd` and the object's core generation.
 HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation) {
-  ElfHeaders headers;
-  HeaderStatus status = read_elf_headers(abfd, headers);
-  if (status == HeaderStatus::Damaged)
-    headers = ElfHeaders{};
-  generation = headers.generation;
+  ElfLayout layout;
+  std::vector<ElfSectionHeader> headers;
+  HeaderStatus status = read_elf_layout(abfd, layout);
+  if (status == HeaderStatus::Read && !read_section_headers(abfd, layout, headers))
+    status = HeaderStatus::Damaged;
+  if (status == HeaderStatus::Damaged) {
+    layout = ElfLayout{};
+    headers.clear();
+  }
+  generation = layout.generation;
   std::vector<const ElfSectionHeader *> matched = match_headers(abfd, headers);
+  records.reserve(records.size() + matched.size());
   size_t i = 0;
   for (asection *s = abfd->sections; s; s = s->next, ++i) {
     SectionRecord r;
@@ -419,13 +440,20 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
     bfd_close(abfd);
     return;
   }
-  std::vector<SectionRecord> records;
-  if (!get_section_records(abfd, records))
+  // Only the core generation is needed of the ELF headers: the units of a
+  // section depend on the library's code and debugging bits, never on the
+  // DSP's bits of the section header, so the headers are not matched.
+  ElfLayout layout;
+  if (read_elf_layout(abfd, layout) == HeaderStatus::Damaged) {
     error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
-  for (const SectionRecord &r : records) {
+    layout = ElfLayout{};
+  }
+  for (asection *s = abfd->sections; s; s = s->next) {
     uint32_t id;
-    if (section_id_from_name(r.name.c_str(), id))
-      sizes[id] = static_cast<uint32_t>(r.size_in_octets / r.octets_per_byte);
+    if (section_id_from_name(bfd_section_name(s), id))
+      sizes[id] = static_cast<uint32_t>(
+          bfd_section_size(s) /
+          section_octets_per_byte(static_cast<uint32_t>(bfd_section_flags(s)), layout.generation));
   }
   bfd_close(abfd);
 }
