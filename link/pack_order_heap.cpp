@@ -2,6 +2,8 @@
 
 #include "check.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint64_t count_mask = (uint64_t{1} << 30) - 1;
 }
@@ -56,7 +58,7 @@ void PackOrderHeap::set_count(size_t item, int compatible) {
 void PackOrderHeap::sift_up(size_t at) {
   const Entry e = heap[at];
   while (at > 0) {
-    const size_t parent = (at - 1) / 2;
+    const size_t parent = (at - 1) / arity;
     if (!(e < heap[parent]))
       break;
     set(at, heap[parent]);
@@ -69,11 +71,14 @@ void PackOrderHeap::sift_down(size_t at) {
   const Entry e = heap[at];
   const size_t n = heap.size();
   for (;;) {
-    size_t child = 2 * at + 1;
-    if (child >= n)
+    const size_t first_child = arity * at + 1;
+    if (first_child >= n)
       break;
-    if (child + 1 < n && heap[child + 1] < heap[child])
-      ++child;
+    size_t child = first_child;
+    const size_t end = std::min(first_child + arity, n);
+    for (size_t c = first_child + 1; c < end; ++c)
+      if (heap[c] < heap[child])
+        child = c;
     if (!(heap[child] < e))
       break;
     set(at, heap[child]);

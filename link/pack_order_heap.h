@@ -1,7 +1,7 @@
 #ifndef VLINK_LINK_PACK_ORDER_HEAP_H
 #define VLINK_LINK_PACK_ORDER_HEAP_H
 
-// The waiting sections of the fast packer in packing order: a binary heap
+// The waiting sections of the fast packer in packing order: a heap
 // of compact keys in one array, with every item's place in it, so that the
 // first section is at hand and a section whose count of compatible regions
 // changed moves up or down a few steps of contiguous memory (an ordered
@@ -44,6 +44,9 @@ public:
 
 private:
   static constexpr size_t none = SIZE_MAX;
+  // Four children a node: half the levels of a binary heap, and the
+  // children of one node side by side in memory.
+  static constexpr size_t arity = 4;
   struct Entry {
     uint64_t high; // no segment, priority, balanced, count
     uint64_t low;  // alignment and size, both inverted
