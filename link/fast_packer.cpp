@@ -95,6 +95,7 @@ struct SegmentInfo {
 
 struct Item {
   const SectionPointer *section; // its entry in the list being packed
+  uint32_t size;                 // the section's, kept here: read at every step
   Segment *segment;
   size_t segment_info;
   size_t alignment; // index
@@ -235,9 +236,8 @@ PackOrderHeap::Fixed FastPacker::fixed_key(size_t i) const {
   const Item &item = items[i];
   if (!item.segment)
     return PackOrderHeap::Fixed{true, 0, false, 0, 0};
-  const Section &s = **item.section;
   return PackOrderHeap::Fixed{false, item.segment->get_priority(), item.segment->balanced(),
-                              s.get_alignment(), s.get_size()};
+                              alignments[item.alignment], item.size};
 }
 
 bool FastPacker::prepare() {
@@ -250,6 +250,7 @@ bool FastPacker::prepare() {
   for (const SectionPointer &s : sections) {
     Item item;
     item.section = &s;
+    item.size = s->get_size();
     item.segment = s->get_segment().get();
     item.alignment = static_cast<size_t>(
         std::lower_bound(alignments.begin(), alignments.end(), s->get_alignment()) -
@@ -283,7 +284,7 @@ bool FastPacker::prepare() {
       continue;
     for (size_t t : segments[item.segment_info].targets) {
       View &view = views[targets[t].view];
-      view.candidates[item.alignment].push_back(Candidate{(*item.section)->get_size(), i});
+      view.candidates[item.alignment].push_back(Candidate{item.size, i});
       ++view.waiting[item.alignment];
     }
   }
@@ -357,7 +358,7 @@ void FastPacker::refresh(size_t root) {
 // [from, to], recorded by every subregion on the way.
 bool FastPacker::place(const Target &target, const Item &item, uint32_t from, uint32_t to) {
   Root &root = roots[target.root];
-  const uint32_t size = (*item.section)->get_size();
+  const uint32_t size = item.size;
   std::optional<GapTree::Fit> fit = root.tree.first_fit(item.alignment, size, from, to);
   if (!fit)
     return false;

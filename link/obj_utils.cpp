@@ -448,12 +448,22 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
     error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
     layout = ElfLayout{};
   }
+  // Gathered first and put in the map once the library has let go of the
+  // image: the map's nodes then take the memory the library's sections
+  // took, instead of adding to it.
+  std::vector<std::pair<uint32_t, uint32_t>> found;
+  found.reserve(bfd_count_sections(abfd));
   for (asection *s = abfd->sections; s; s = s->next) {
     uint32_t id;
     if (section_id_from_name(bfd_section_name(s), id))
-      sizes[id] = static_cast<uint32_t>(
-          bfd_section_size(s) /
-          section_octets_per_byte(static_cast<uint32_t>(bfd_section_flags(s)), layout.generation));
+      found.emplace_back(
+          id, static_cast<uint32_t>(bfd_section_size(s) /
+                                    section_octets_per_byte(
+                                        static_cast<uint32_t>(bfd_section_flags(s)),
+                                        layout.generation)));
   }
   bfd_close(abfd);
+  // In section order: a later section of the same id overwrites.
+  for (auto [id, size] : found)
+    sizes[id] = size;
 }
