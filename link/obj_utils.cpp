@@ -157,21 +157,13 @@ bool header_matches(const ElfSectionHeader &h, const asection *s) {
 // The section headers by file position and size: for each pair the lowest
 // header index not taken yet, and behind every header the next one of the
 // same pair. Each header is stepped over at most once when taken, so
-// matching a whole table costs time linear in its size.
+// matching a whole table costs time linear in its size. The index is built
+// when first needed: the sections of an object, which libbfd numbers, never
+// need it.
 class HeaderIndex {
 public:
   explicit HeaderIndex(const std::vector<ElfSectionHeader> &headers)
-      : headers(headers), next_same(headers.size(), none), used(headers.size()) {
-    first.reserve(headers.size());
-    // Backwards, so that every chain runs in ascending index order.
-    for (size_t i = headers.size(); i-- > 1;) {
-      auto [it, inserted] = first.try_emplace(Key{headers[i].offset, headers[i].size}, i);
-      if (!inserted) {
-        next_same[i] = it->second;
-        it->second = i;
-      }
-    }
-  }
+      : headers(headers), used(headers.size()) {}
 
   // Takes header `index` when it is free and agrees with `s`.
   bool take_if(size_t index, const asection *s) {
@@ -186,6 +178,8 @@ public:
   const ElfSectionHeader *take_first(const asection *s) {
     if (s->filepos < 0)
       return nullptr;
+    if (!built)
+      build();
     auto it = first.find(Key{static_cast<uint64_t>(s->filepos), bfd_section_size(s)});
     if (it == first.end())
       return nullptr;
@@ -200,6 +194,21 @@ public:
 
 private:
   static constexpr size_t none = SIZE_MAX;
+
+  void build() {
+    built = true;
+    next_same.assign(headers.size(), none);
+    first.reserve(headers.size());
+    // Backwards, so that every chain runs in ascending index order.
+    for (size_t i = headers.size(); i-- > 1;) {
+      auto [it, inserted] = first.try_emplace(Key{headers[i].offset, headers[i].size}, i);
+      if (!inserted) {
+        next_same[i] = it->second;
+        it->second = i;
+      }
+    }
+  }
+
   struct Key {
     uint64_t offset, size;
     bool operator==(const Key &o) const { return offset == o.offset && size == o.size; }
@@ -211,6 +220,7 @@ private:
   };
 
   const std::vector<ElfSectionHeader> &headers;
+  bool built = false;
   std::unordered_map<Key, size_t, KeyHash> first;
   std::vector<size_t> next_same;
   std::vector<bool> used;
