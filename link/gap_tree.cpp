@@ -106,6 +106,10 @@ void GapTree::insert(size_t rank, uint32_t address, uint32_t size, Position wher
   // The neighbours before the new node is counted in.
   const int before = rank > 0 ? node_at(rank - 1) : none;
   const int after = rank < nodes.size() ? node_at(rank) : none;
+  if (rank == 0)
+    first = x;
+  if (rank == nodes.size())
+    last = x;
   nodes.push_back(n);
   holes.resize(holes.size() + 2 * width, no_hole);
   if (before != none)
@@ -121,6 +125,10 @@ void GapTree::insert(size_t rank, uint32_t address, uint32_t size, Position wher
 
 int GapTree::node_at(size_t rank) const {
   VLINK_ASSERT(rank < nodes.size());
+  if (rank == 0)
+    return first;
+  if (rank == nodes.size() - 1)
+    return last;
   int x = root;
   for (;;) {
     const size_t left_count = count(nodes[x].left);
@@ -136,6 +144,11 @@ int GapTree::node_at(size_t rank) const {
 }
 
 size_t GapTree::count_ending_at_or_below(uint64_t limit) const {
+  // Ends rise with the addresses: the answer at either end is at hand.
+  if (nodes.empty() || end_of(first) > limit)
+    return 0;
+  if (end_of(last) <= limit)
+    return nodes.size();
   size_t result = 0;
   for (int x = root; x != none;) {
     if (end_of(x) <= limit) {
@@ -149,6 +162,10 @@ size_t GapTree::count_ending_at_or_below(uint64_t limit) const {
 }
 
 size_t GapTree::count_starting_below(uint64_t limit) const {
+  if (nodes.empty() || nodes[first].address >= limit)
+    return 0;
+  if (nodes[last].address < limit)
+    return nodes.size();
   size_t result = 0;
   for (int x = root; x != none;) {
     if (nodes[x].address < limit) {
@@ -205,10 +222,13 @@ uint32_t GapTree::biggest_gap(size_t a, uint32_t from, uint32_t to) const {
   if (walked == 0)
     return to >= start ? static_cast<uint32_t>(to - start) : 0;
   int64_t biggest = 0;
-  const int first = node_at(0);
   if (nodes[first].address > start)
     biggest = static_cast<int64_t>(nodes[first].address - start);
-  if (walked >= 2)
+  // The first entry has no hole, so over all entries the largest is the
+  // whole tree's.
+  if (walked == nodes.size())
+    biggest = std::max(biggest, best(root, a));
+  else if (walked >= 2)
     biggest = std::max(biggest, max_hole(root, 0, 1, walked, a));
   const uint64_t tail_start = Section::align_up(end_of(node_at(walked - 1)), power);
   if (to >= tail_start)
@@ -251,9 +271,9 @@ uint32_t GapTree::space_used_in(uint32_t from, uint32_t to) const {
   if (lo >= hi)
     return 0;
   uint64_t used = sum_sizes(root, 0, lo, hi);
-  const int first = node_at(lo);
-  if (nodes[first].address < from)
-    used -= from - nodes[first].address;
+  const int low = node_at(lo);
+  if (nodes[low].address < from)
+    used -= from - nodes[low].address;
   const uint64_t last_end = end_of(node_at(hi - 1));
   if (last_end > uint64_t{to} + 1)
     used -= last_end - (uint64_t{to} + 1);

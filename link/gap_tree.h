@@ -98,6 +98,8 @@ private:
   // 2 * width per node: its holes, then the largest holes of its subtree.
   std::vector<int64_t> holes;
   int root = none;
+  // The entries of rank 0 and of the last rank, asked for at every query.
+  int first = none, last = none;
   uint32_t random_state = 0x9E3779B9;
 };
 
