@@ -95,6 +95,7 @@ struct SegmentInfo {
 
 struct Item {
   const SectionPointer *section; // its entry in the list being packed
+  const Section *object;         // the section itself, fetched ahead of its placement
   uint32_t size;                 // the section's, kept here: read at every step
   Segment *segment;
   size_t segment_info;
@@ -250,6 +251,7 @@ bool FastPacker::prepare() {
   for (const SectionPointer &s : sections) {
     Item item;
     item.section = &s;
+    item.object = s.get();
     item.size = s->get_size();
     item.segment = s->get_segment().get();
     item.alignment = static_cast<size_t>(
@@ -442,6 +444,11 @@ void FastPacker::run() {
   while (!order.empty()) {
     const size_t i = order.pop();
     Item &item = items[i];
+    // Placing it copies the section's pointer (counting it up), long after
+    // the section was last read: its memory is asked for now, so that the
+    // search for its place hides the wait.
+    __builtin_prefetch(item.object);
+    __builtin_prefetch(item.section);
     item.waiting = false;
     if (item.segment_info != none)
       for (size_t t : segments[item.segment_info].targets)
