@@ -9,15 +9,16 @@
 // and 100,000 input sections, each linked plain and with --relax.
 //
 // vlink's own time is its wall time minus the time of the vld runs it
-// starts: a run with --debug-link prints every vld command line and keeps
-// every script and image, and each of those commands is then run and timed
-// on its own. Each figure is the median of alternating rounds (vlink, its
-// vld runs, objdump -h, and again), so that load on the machine touches the
-// three alike. Counters per link:
+// starts. vlink runs the vld beside it, so it is run from a directory where
+// vld is vld_timer, which runs the real vld and logs how long each run took:
+// both times come from the same link. Each figure is the median of
+// alternating rounds (vlink, objdump -h, and again), so that load on the
+// machine touches both alike. Counters per link:
 //   own_s        vlink's own seconds
 //   objdump_s    seconds of objdump -h over the same objects
 //   own_vs_objdump  own_s / objdump_s
 //   vld_s        seconds inside vld (all runs of one link together)
+//   vld_runs     vld runs per link (2 plain, 3 with --relax)
 //   peak_kB      vlink's own peak memory (the vlink process's high-water
 //                mark, not vld's), and peak_B_per_section the same per input
 //                section
@@ -227,27 +228,6 @@ const Inputs &inputs(int sections) {
   return it->second;
 }
 
-// The vld command lines that --debug-link printed: lines of words, each in
-// double quotes and followed by a blank.
-std::vector<std::string> vld_commands(const std::string &debug_output) {
-  std::vector<std::string> commands;
-  std::ifstream in(debug_output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] != '"')
-      continue;
-    std::string command;
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-      // "WORD" as printed; no word of this link holds a blank or a quote.
-      command += " '" + word.substr(1, word.size() - 2) + "'";
-    }
-    commands.push_back(command);
-  }
-  return commands;
-}
-
 // vlink's own high-water mark while it runs (VmHWM counts the process
 // itself, not the vld runs it starts), read every millisecond or so.
 long peak_kb_of_vlink(const Inputs &in, const std::vector<std::string> &args) {
@@ -304,38 +284,51 @@ struct Figures {
 };
 std::map<std::pair<int, bool>, Figures> figures; // (sections, relax)
 
+// vlink as a path in a directory of its own, beside the timed vld.
+const std::string &timed_vlink() {
+  static const std::string path = [] {
+    const std::string bin = work_dir() + "/bin";
+    must("mkdir -p '" + bin + "' && ln -sf '" VLINK_BIN_DIR "/vlink' '" + bin +
+         "/vlink' && ln -sf '" VLINK_BENCH_DIR "/vld_timer' '" + bin + "/vld'");
+    return bin + "/vlink";
+  }();
+  return path;
+}
+
 void link(benchmark::State &state, bool relax) {
   work_dir(); // made before the cleanup, so it is removed after it
   static Cleanup cleanup;
   const int sections = static_cast<int>(state.range(0));
   const Inputs &in = inputs(sections);
   const std::string tmp = in.dir + "/tmp";
+  const std::string log = in.dir + "/vld.log";
   must("rm -rf '" + tmp + "' && mkdir '" + tmp + "'");
-  // Run as a path, so that vlink runs the vld beside it.
-  const std::string vlink = "cd '" + in.dir + "' && TMPDIR='" + tmp + "' '" VLINK_BIN_DIR
-                            "/vlink' app.link" + in.words + (relax ? " --relax" : "") +
-                            " -o app.elf";
+  const std::string vlink = "cd '" + in.dir + "' && TMPDIR='" + tmp + "' VLD_TIMER_LOG='" + log +
+                            "' '" + timed_vlink() + "' app.link" + in.words +
+                            (relax ? " --relax" : "") + " -o app.elf";
   const std::string objdump = "cd '" + in.dir + "' && '" VLINK_OBJDUMP_TOOL "' -h" + in.words +
                               " > /dev/null";
 
-  // The vld runs of this link, and a check that every input section
-  // reached the final script: one pattern line each, besides the debug
-  // comment's.
-  const std::string debug = in.dir + "/debug.err";
-  must(vlink + " --debug-link 2> '" + debug + "'");
-  const std::vector<std::string> commands = vld_commands(debug);
+  // Every input section must reach the final script: one pattern line
+  // each, besides the debug comment's.
+  must(vlink + " --debug-link 2> /dev/null");
   const std::string count = in.dir + "/count";
   must("grep -c '[*](' '" + tmp + "'/link.*.ld > '" + count + "'");
   int patterns = 0;
   std::ifstream(count) >> patterns;
+  must("rm -rf '" + tmp + "' && mkdir '" + tmp + "'");
 
   std::vector<double> own, in_vld, reading;
+  size_t vld_runs = 0;
   for (auto _ : state) {
     for (int r = 0; r < rounds; ++r) {
+      std::remove(log.c_str());
       const double total = seconds_of(vlink);
       double vld = 0;
-      for (const std::string &command : commands)
-        vld += seconds_of("cd '" + in.dir + "' &&" + command + " > /dev/null");
+      vld_runs = 0;
+      std::ifstream runs(log);
+      for (long long ns; runs >> ns; ++vld_runs)
+        vld += static_cast<double>(ns) * 1e-9;
       own.push_back(total - vld);
       in_vld.push_back(vld);
       reading.push_back(seconds_of(objdump));
@@ -352,7 +345,7 @@ void link(benchmark::State &state, bool relax) {
   state.counters["objdump_s"] = f.objdump_s;
   state.counters["own_vs_objdump"] = f.own_s / f.objdump_s;
   state.counters["vld_s"] = median(in_vld);
-  state.counters["vld_runs"] = static_cast<double>(commands.size());
+  state.counters["vld_runs"] = static_cast<double>(vld_runs);
   state.counters["peak_kB"] = static_cast<double>(peak_kb);
   state.counters["peak_B_per_section"] = 1024.0 * static_cast<double>(peak_kb) / sections;
   state.counters["sections_linked"] = patterns - 1;
