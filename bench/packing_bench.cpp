@@ -172,7 +172,7 @@ void run(benchmark::State &state, Packer packer) {
 void BM_FastPacker(benchmark::State &state) { run(state, pack_sections); }
 void BM_PlainPacker(benchmark::State &state) { run(state, pack_sections_reference); }
 
-BENCHMARK(BM_FastPacker)->Arg(100000)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastPacker)->Arg(300000)->Arg(100000)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPacker)->Arg(10000)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The console report, then the ratio plain / fast for every size both ran.

@@ -67,4 +67,7 @@ if(VLINK_TESTS)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)
+  # The benchmarks build archives, and measure vlink against objdump -h.
+  vlink_require_program(AR_TOOL binutils ar)
+  vlink_require_program(OBJDUMP binutils objdump)
 endif()

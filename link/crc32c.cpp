@@ -1,5 +1,7 @@
 #include "crc32c.h"
 
+#include <cstring>
+
 // Entry n is the CRC register after shifting the byte n through eight
 // reflected steps of the polynomial 0x82F63B78.
 const uint32_t crc32ctable[256] = {
@@ -48,10 +50,48 @@ const uint32_t crc32ctable[256] = {
     0xBE2DA0A5, 0x4C4623A6, 0x5F16D052, 0xAD7D5351,
 };
 
-uint32_t crc32c_update(uint32_t crc, const unsigned char *data, size_t length) {
+namespace {
+
+uint32_t update_by_table(uint32_t crc, const unsigned char *data, size_t length) {
   for (size_t i = 0; i < length; ++i)
     crc = crc32ctable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return crc;
+}
+
+#if defined(__x86_64__)
+// The processor's CRC32 instruction is exactly the table's step, for a
+// byte or for eight at once (little-endian, so a word's bytes go in the
+// order they are stored): the same register, ten times faster over a
+// prelinked image of some megabytes.
+__attribute__((target("sse4.2"))) uint32_t update_by_instruction(uint32_t crc,
+                                                                  const unsigned char *data,
+                                                                  size_t length) {
+  uint64_t reg = crc;
+  for (; length >= 8; data += 8, length -= 8) {
+    uint64_t word;
+    memcpy(&word, data, sizeof word);
+    reg = __builtin_ia32_crc32di(reg, word);
+  }
+  uint32_t tail = static_cast<uint32_t>(reg);
+  for (; length > 0; ++data, --length)
+    tail = __builtin_ia32_crc32qi(tail, *data);
+  return tail;
+}
+
+bool have_crc_instruction() {
+  static const bool have = __builtin_cpu_supports("sse4.2");
+  return have;
+}
+#endif
+
+} // namespace
+
+uint32_t crc32c_update(uint32_t crc, const unsigned char *data, size_t length) {
+#if defined(__x86_64__)
+  if (have_crc_instruction())
+    return update_by_instruction(crc, data, length);
+#endif
+  return update_by_table(crc, data, length);
 }
 
 uint32_t docrc32(FILE *stream) {

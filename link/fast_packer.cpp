@@ -15,8 +15,8 @@
 //   size) and that count, lexicographically: a strict weak order. The
 //   plain packer's scan, which takes an element only when it is strictly
 //   less than the choice so far, picks the first in the list among the
-//   least; an ordered set keyed by the same keys and the list position
-//   picks the same one;
+//   least; a heap keyed by the same keys and the list position (a strict
+//   total order) picks the same one;
 // - a placement changes the gaps only of the ranges over the region that
 //   received it (the region itself, or the master of a subregion, with all
 //   the subregions that share its placements). After each placement the
@@ -33,6 +33,7 @@
 
 #include "check.h"
 #include "gap_tree.h"
+#include "pack_order_heap.h"
 #include "region.h"
 #include "section.h"
 #include "segment.h"
@@ -40,7 +41,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -49,33 +49,6 @@
 namespace {
 
 constexpr size_t none = SIZE_MAX;
-
-// The packing order of Section::operator<, with the list position last.
-struct OrderKey {
-  bool no_segment;
-  uint32_t priority;
-  bool balanced;
-  int compatible;
-  uint32_t alignment;
-  uint32_t size;
-  size_t position;
-
-  bool operator<(const OrderKey &o) const {
-    if (no_segment != o.no_segment)
-      return !no_segment;
-    if (priority != o.priority)
-      return priority < o.priority;
-    if (balanced != o.balanced)
-      return !balanced;
-    if (compatible != o.compatible)
-      return compatible < o.compatible;
-    if (alignment != o.alignment)
-      return alignment > o.alignment;
-    if (size != o.size)
-      return size > o.size;
-    return position < o.position;
-  }
-};
 
 // A waiting section that lists a range among its candidates.
 struct Candidate {
@@ -121,7 +94,9 @@ struct SegmentInfo {
 };
 
 struct Item {
-  SectionPointer section;
+  const SectionPointer *section; // its entry in the list being packed
+  const Section *object;         // the section itself, fetched ahead of its placement
+  uint32_t size;                 // the section's, kept here: read at every step
   Segment *segment;
   size_t segment_info;
   size_t alignment; // index
@@ -133,7 +108,7 @@ struct Item {
 class FastPacker {
 public:
   FastPacker(SectionList &sections, const RegionPointer &overflow)
-      : sections(sections), overflow(overflow) {}
+      : sections(sections), overflow(overflow), order(sections.size()) {}
 
   // False when the regions are in a state the trees cannot mirror.
   bool prepare();
@@ -143,7 +118,7 @@ private:
   bool add_target(Region *region, size_t &index);
   bool add_root(Region *region, size_t &index);
   size_t add_view(size_t root, uint32_t from, uint32_t to);
-  OrderKey key(size_t i) const;
+  PackOrderHeap::Fixed fixed_key(size_t i) const;
   void touch(size_t i);
   bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
   bool pack(const Item &item);
@@ -165,7 +140,7 @@ private:
   std::unordered_map<const Region *, size_t> root_index, target_index;
   std::unordered_map<const Segment *, size_t> segment_index;
   std::map<std::tuple<size_t, uint32_t, uint32_t>, size_t> view_index;
-  std::set<OrderKey> order;
+  PackOrderHeap order;
   std::vector<size_t> touched;
   size_t changed_root = none;
   // Placements each subregion records, in the order they were made.
@@ -258,17 +233,12 @@ bool FastPacker::add_target(Region *region, size_t &index) {
   return true;
 }
 
-OrderKey FastPacker::key(size_t i) const {
+PackOrderHeap::Fixed FastPacker::fixed_key(size_t i) const {
   const Item &item = items[i];
   if (!item.segment)
-    return OrderKey{true, 0, false, 0, 0, 0, i};
-  return OrderKey{false,
-                  item.segment->get_priority(),
-                  item.segment->balanced(),
-                  item.compatible,
-                  item.section->get_alignment(),
-                  item.section->get_size(),
-                  i};
+    return PackOrderHeap::Fixed{true, 0, false, 0, 0};
+  return PackOrderHeap::Fixed{false, item.segment->get_priority(), item.segment->balanced(),
+                              alignments[item.alignment], item.size};
 }
 
 bool FastPacker::prepare() {
@@ -280,7 +250,9 @@ bool FastPacker::prepare() {
   items.reserve(sections.size());
   for (const SectionPointer &s : sections) {
     Item item;
-    item.section = s;
+    item.section = &s;
+    item.object = s.get();
+    item.size = s->get_size();
     item.segment = s->get_segment().get();
     item.alignment = static_cast<size_t>(
         std::lower_bound(alignments.begin(), alignments.end(), s->get_alignment()) -
@@ -290,6 +262,9 @@ bool FastPacker::prepare() {
       auto [it, inserted] = segment_index.emplace(item.segment, segments.size());
       if (inserted) {
         SegmentInfo info;
+        // The count of compatible regions must fit the order's key.
+        if (item.segment->get_regions().size() >= PackOrderHeap::count_limit)
+          return false;
         for (const RegionPointer &r : item.segment->get_regions()) {
           size_t target;
           if (!add_target(r.get(), target))
@@ -311,7 +286,7 @@ bool FastPacker::prepare() {
       continue;
     for (size_t t : segments[item.segment_info].targets) {
       View &view = views[targets[t].view];
-      view.candidates[item.alignment].push_back(Candidate{item.section->get_size(), i});
+      view.candidates[item.alignment].push_back(Candidate{item.size, i});
       ++view.waiting[item.alignment];
     }
   }
@@ -333,7 +308,7 @@ bool FastPacker::prepare() {
     }
   }
   for (size_t i = 0; i < items.size(); ++i)
-    order.insert(key(i));
+    order.push(i, fixed_key(i), items[i].compatible);
   return true;
 }
 
@@ -341,7 +316,6 @@ void FastPacker::touch(size_t i) {
   Item &item = items[i];
   if (item.touched)
     return;
-  order.erase(key(i));
   item.touched = true;
   touched.push_back(i);
 }
@@ -377,7 +351,7 @@ void FastPacker::refresh(size_t root) {
   }
   for (size_t i : touched) {
     items[i].touched = false;
-    order.insert(key(i));
+    order.set_count(i, items[i].compatible);
   }
   touched.clear();
 }
@@ -386,17 +360,17 @@ void FastPacker::refresh(size_t root) {
 // [from, to], recorded by every subregion on the way.
 bool FastPacker::place(const Target &target, const Item &item, uint32_t from, uint32_t to) {
   Root &root = roots[target.root];
-  const uint32_t size = item.section->get_size();
+  const uint32_t size = item.size;
   std::optional<GapTree::Fit> fit = root.tree.first_fit(item.alignment, size, from, to);
   if (!fit)
     return false;
   const GapTree::Position before =
       fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.region->placed().end();
   const GapTree::Position where =
-      root.region->insert_placed(before, item.section, fit->address, from);
+      root.region->insert_placed(before, *item.section, fit->address, from);
   root.tree.insert(fit->rank, fit->address, size, where);
   for (SubRegion *sub : target.chain)
-    recorded[sub].push_back(PlacedSection{item.section, fit->address, from});
+    recorded[sub].push_back(PlacedSection{*item.section, fit->address, from});
   changed_root = target.root;
   return true;
 }
@@ -446,7 +420,7 @@ bool FastPacker::pack(const Item &item) {
 
 // Segment::over_pack.
 bool FastPacker::over_pack(const Item &item) {
-  VLINK_ASSERT(item.section->is_code());
+  VLINK_ASSERT((*item.section)->is_code());
   const std::vector<size_t> &candidates = segments[item.segment_info].targets;
   std::vector<std::pair<int32_t, size_t>> by_room;
   by_room.reserve(candidates.size());
@@ -468,9 +442,13 @@ bool FastPacker::over_pack(const Item &item) {
 
 void FastPacker::run() {
   while (!order.empty()) {
-    const size_t i = order.begin()->position;
-    order.erase(order.begin());
+    const size_t i = order.pop();
     Item &item = items[i];
+    // Placing it copies the section's pointer (counting it up), long after
+    // the section was last read: its memory is asked for now, so that the
+    // search for its place hides the wait.
+    __builtin_prefetch(item.object);
+    __builtin_prefetch(item.section);
     item.waiting = false;
     if (item.segment_info != none)
       for (size_t t : segments[item.segment_info].targets)
@@ -478,7 +456,7 @@ void FastPacker::run() {
 
     changed_root = none;
     bool placed = item.segment && pack(item);
-    if (!placed && item.section->is_code()) {
+    if (!placed && (*item.section)->is_code()) {
       if (overflow)
         placed = place(targets[overflow_target], item, overflow->get_start(), overflow->get_end());
       else
@@ -487,7 +465,7 @@ void FastPacker::run() {
     if (changed_root != none)
       refresh(changed_root);
     if (!placed)
-      report_unplaced(*item.section);
+      report_unplaced(**item.section);
   }
   sections.clear();
   for (auto &[sub, later] : recorded) {

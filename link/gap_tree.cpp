@@ -34,8 +34,9 @@ void GapTree::pull(int x) {
   n.count = 1 + count(n.left) + count(n.right);
   n.sum = n.size + (n.left == none ? 0 : nodes[n.left].sum) +
           (n.right == none ? 0 : nodes[n.right].sum);
+  int64_t *own = &holes[x * 2 * width];
   for (size_t a = 0; a < width; ++a)
-    bests[x * width + a] = std::max({hole(x, a), best(n.left, a), best(n.right, a)});
+    own[width + a] = std::max({own[a], best(n.left, a), best(n.right, a)});
 }
 
 void GapTree::split(int x, size_t rank, int &left, int &right) {
@@ -61,32 +62,36 @@ void GapTree::split(int x, size_t rank, int &left, int &right) {
   }
 }
 
-int GapTree::merge(int left, int right) {
-  if (left == none)
-    return right;
-  if (right == none)
-    return left;
-  if (nodes[left].priority > nodes[right].priority) {
-    const int merged = merge(nodes[left].right, right);
-    nodes[left].right = merged;
-    pull(left);
-    return left;
-  }
-  const int merged = merge(left, nodes[right].left);
-  nodes[right].left = merged;
-  pull(right);
-  return right;
+void GapTree::set_holes(int x, uint64_t end) {
+  for (size_t a = 0; a < width; ++a)
+    hole(x, a) = int64_t{nodes[x].address} -
+                 static_cast<int64_t>(Section::align_up(end, alignments[a]));
 }
 
-void GapTree::set_first_holes(int x, uint64_t end) {
-  if (nodes[x].left != none) {
-    set_first_holes(nodes[x].left, end);
-  } else {
-    for (size_t a = 0; a < width; ++a)
-      hole(x, a) = int64_t{nodes[x].address} -
-                   static_cast<int64_t>(Section::align_up(end, alignments[a]));
+// Top down: x goes where its priority puts it, the subtree found there
+// split around it. Every node whose subtree changes is on the way down or
+// on the split's path, and is pulled on the way back.
+int GapTree::insert_at(int t, size_t rank, int x) {
+  if (t == none)
+    return x;
+  if (nodes[x].priority > nodes[t].priority) {
+    int left, right;
+    split(t, rank, left, right);
+    nodes[x].left = left;
+    nodes[x].right = right;
+    pull(x);
+    return x;
   }
-  pull(x);
+  const size_t left_count = count(nodes[t].left);
+  if (rank <= left_count) {
+    const int inner = insert_at(nodes[t].left, rank, x);
+    nodes[t].left = inner;
+  } else {
+    const int inner = insert_at(nodes[t].right, rank - left_count - 1, x);
+    nodes[t].right = inner;
+  }
+  pull(t);
+  return t;
 }
 
 void GapTree::insert(size_t rank, uint32_t address, uint32_t size, Position where) {
@@ -98,28 +103,32 @@ void GapTree::insert(size_t rank, uint32_t address, uint32_t size, Position wher
   n.size = size;
   n.sum = size;
   n.where = where;
+  // The neighbours before the new node is counted in.
+  const int before = rank > 0 ? node_at(rank - 1) : none;
+  const int after = rank < nodes.size() ? node_at(rank) : none;
+  if (rank == 0)
+    first = x;
+  if (rank == nodes.size())
+    last = x;
   nodes.push_back(n);
-  holes.resize(holes.size() + width, no_hole);
-  bests.resize(bests.size() + width, no_hole);
-
-  int left, right;
-  split(root, rank, left, right);
-  if (left != none) {
-    int last = left;
-    while (nodes[last].right != none)
-      last = nodes[last].right;
-    for (size_t a = 0; a < width; ++a)
-      hole(x, a) = int64_t{address} -
-                   static_cast<int64_t>(Section::align_up(end_of(last), alignments[a]));
-  }
+  holes.resize(holes.size() + 2 * width, no_hole);
+  if (before != none)
+    set_holes(x, end_of(before));
+  // The entry after the new one now follows it. Its ancestors all lie on
+  // the way the new node goes down (or on the split's path below), so they
+  // are pulled there.
+  if (after != none)
+    set_holes(after, uint64_t{address} + size);
   pull(x);
-  if (right != none)
-    set_first_holes(right, uint64_t{address} + size);
-  root = merge(merge(left, x), right);
+  root = insert_at(root, rank, x);
 }
 
 int GapTree::node_at(size_t rank) const {
   VLINK_ASSERT(rank < nodes.size());
+  if (rank == 0)
+    return first;
+  if (rank == nodes.size() - 1)
+    return last;
   int x = root;
   for (;;) {
     const size_t left_count = count(nodes[x].left);
@@ -135,6 +144,11 @@ int GapTree::node_at(size_t rank) const {
 }
 
 size_t GapTree::count_ending_at_or_below(uint64_t limit) const {
+  // Ends rise with the addresses: the answer at either end is at hand.
+  if (nodes.empty() || end_of(first) > limit)
+    return 0;
+  if (end_of(last) <= limit)
+    return nodes.size();
   size_t result = 0;
   for (int x = root; x != none;) {
     if (end_of(x) <= limit) {
@@ -148,6 +162,10 @@ size_t GapTree::count_ending_at_or_below(uint64_t limit) const {
 }
 
 size_t GapTree::count_starting_below(uint64_t limit) const {
+  if (nodes.empty() || nodes[first].address >= limit)
+    return 0;
+  if (nodes[last].address < limit)
+    return nodes.size();
   size_t result = 0;
   for (int x = root; x != none;) {
     if (nodes[x].address < limit) {
@@ -204,10 +222,13 @@ uint32_t GapTree::biggest_gap(size_t a, uint32_t from, uint32_t to) const {
   if (walked == 0)
     return to >= start ? static_cast<uint32_t>(to - start) : 0;
   int64_t biggest = 0;
-  const int first = node_at(0);
   if (nodes[first].address > start)
     biggest = static_cast<int64_t>(nodes[first].address - start);
-  if (walked >= 2)
+  // The first entry has no hole, so over all entries the largest is the
+  // whole tree's.
+  if (walked == nodes.size())
+    biggest = std::max(biggest, best(root, a));
+  else if (walked >= 2)
     biggest = std::max(biggest, max_hole(root, 0, 1, walked, a));
   const uint64_t tail_start = Section::align_up(end_of(node_at(walked - 1)), power);
   if (to >= tail_start)
@@ -250,9 +271,9 @@ uint32_t GapTree::space_used_in(uint32_t from, uint32_t to) const {
   if (lo >= hi)
     return 0;
   uint64_t used = sum_sizes(root, 0, lo, hi);
-  const int first = node_at(lo);
-  if (nodes[first].address < from)
-    used -= from - nodes[first].address;
+  const int low = node_at(lo);
+  if (nodes[low].address < from)
+    used -= from - nodes[low].address;
   const uint64_t last_end = end_of(node_at(hi - 1));
   if (last_end > uint64_t{to} + 1)
     used -= last_end - (uint64_t{to} + 1);

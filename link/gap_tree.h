@@ -66,16 +66,20 @@ private:
 
   uint64_t end_of(int x) const { return uint64_t{nodes[x].address} + nodes[x].size; }
   uint32_t count(int x) const { return x == none ? 0 : nodes[x].count; }
-  int64_t &hole(int x, size_t a) { return holes[x * width + a]; }
-  int64_t hole(int x, size_t a) const { return holes[x * width + a]; }
-  int64_t best(int x, size_t a) const { return x == none ? no_hole : bests[x * width + a]; }
+  // A node's holes and the largest holes of its subtree lie side by side.
+  int64_t &hole(int x, size_t a) { return holes[x * 2 * width + a]; }
+  int64_t hole(int x, size_t a) const { return holes[x * 2 * width + a]; }
+  int64_t best(int x, size_t a) const {
+    return x == none ? no_hole : holes[x * 2 * width + width + a];
+  }
+  // Sets node x's holes as following an entry that ends at `end`.
+  void set_holes(int x, uint64_t end);
 
   void pull(int x);
   // Splits the subtree at x into its first `rank` entries and the rest.
   void split(int x, size_t rank, int &left, int &right);
-  int merge(int left, int right);
-  // Sets the holes of the first entry of subtree x as following `end`.
-  void set_first_holes(int x, uint64_t end);
+  // Puts node x at `rank` of subtree t; returns the subtree's new root.
+  int insert_at(int t, size_t rank, int x);
   int node_at(size_t rank) const;
   // Entries before the first whose end is above `limit`.
   size_t count_ending_at_or_below(uint64_t limit) const;
@@ -91,9 +95,11 @@ private:
   std::vector<uint32_t> alignments;
   size_t width;
   std::vector<Node> nodes;
-  std::vector<int64_t> holes; // width per node
-  std::vector<int64_t> bests; // width per node: the largest in the subtree
+  // 2 * width per node: its holes, then the largest holes of its subtree.
+  std::vector<int64_t> holes;
   int root = none;
+  // The entries of rank 0 and of the last rank, asked for at every query.
+  int first = none, last = none;
   uint32_t random_state = 0x9E3779B9;
 };
 

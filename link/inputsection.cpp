@@ -5,6 +5,7 @@
 
 #include "check.h"
 #include "segment.h"
+#include "segment_index.h"
 #include "warn.h"
 
 #include <algorithm>
@@ -88,12 +89,14 @@ void InputSection::join(const InputSection &s) {
 }
 
 bool InputSection::set_segment_from(const SegmentMap &segments) {
-  for (const auto &[segment_name, candidate] : segments) {
-    if (!candidate || !candidate->matches(filename, name))
-      continue;
+  return set_segment_from(SegmentIndex(segments));
+}
+
+bool InputSection::set_segment_from(const SegmentIndex &segments) {
+  segments.for_each_match(filename, name, [this](const SegmentPointer &candidate) {
     if (segment)
       error("More than one matching segment for section '%s'.", name.c_str());
     set_segment(candidate);
-  }
+  });
   return static_cast<bool>(segment);
 }

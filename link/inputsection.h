@@ -7,6 +7,8 @@
 #include "section_record.h"
 #include "segment_fwd.h"
 
+class SegmentIndex;
+
 class InputSection : public Section {
 public:
   // Flag bits of the object library's flag word.
@@ -43,7 +45,11 @@ public:
   // Merges `other` into this section (the caller drops `other`).
   void join(const InputSection &other);
   // Assigns the segment whose name matches; whether one is set afterwards.
+  // Every match after the first is reported, and the last one (in segment
+  // name order) wins.
   bool set_segment_from(const SegmentMap &segments);
+  // The same through an index built once for many sections.
+  bool set_segment_from(const SegmentIndex &segments);
 
   // Backslash before each of * ? [ ] and backslash.
   static std::string escape_name(const std::string &name);

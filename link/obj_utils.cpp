@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -55,9 +56,13 @@ struct ElfSectionHeader {
   uint64_t size = 0;
 };
 
-struct ElfHeaders {
+// The ELF header of an object and where its section header table lies.
+struct ElfLayout {
   uint32_t generation = 0;  // e_flags bits 0-3
-  std::vector<ElfSectionHeader> sections;
+  bool big = false;
+  uint64_t shoff = 0;       // 0: no section headers
+  uint32_t shentsize = 0;
+  uint64_t shnum = 0;
 };
 
 class Reader {
@@ -88,8 +93,10 @@ bool read_at(bfd *abfd, uint64_t limit, uint64_t offset, void *buf, uint64_t n) 
 
 enum class HeaderStatus { NotElf32, Read, Damaged };
 
-// The ELF header and section header table of an ELF32 object.
-HeaderStatus read_elf_headers(bfd *abfd, ElfHeaders &headers) {
+// The ELF header of an ELF32 object, and the place of its section header
+// table, checked to lie inside the file (which also bounds the memory the
+// table will take).
+HeaderStatus read_elf_layout(bfd *abfd, ElfLayout &layout) {
   if (bfd_get_flavour(abfd) != bfd_target_elf_flavour)
     return HeaderStatus::NotElf32;
   uint64_t limit = bfd_get_file_size(abfd);
@@ -102,36 +109,44 @@ HeaderStatus read_elf_headers(bfd *abfd, ElfHeaders &headers) {
     return HeaderStatus::NotElf32;
   if (ehdr[5] != 1 && ehdr[5] != 2)
     return HeaderStatus::Damaged;
-  Reader e(ehdr, ehdr[5] == 2);
-  headers.generation = e.u32(36) & 0xf;
-  uint64_t shoff = e.u32(32);
-  uint32_t shentsize = e.u16(46);
-  uint64_t shnum = e.u16(48);
-  if (shoff == 0)
+  layout.big = ehdr[5] == 2;
+  Reader e(ehdr, layout.big);
+  layout.generation = e.u32(36) & 0xf;
+  layout.shoff = e.u32(32);
+  layout.shentsize = e.u16(46);
+  layout.shnum = e.u16(48);
+  if (layout.shoff == 0)
     return HeaderStatus::Read;  // no section headers at all
-  if (shentsize < shdr_size)
+  if (layout.shentsize < shdr_size)
     return HeaderStatus::Damaged;
-  unsigned char shdr[shdr_size];
-  if (shnum == 0) {
+  if (layout.shnum == 0) {
     // Extended numbering: the count is in section 0's sh_size.
-    if (!read_at(abfd, limit, shoff, shdr, sizeof shdr))
+    unsigned char shdr[shdr_size];
+    if (!read_at(abfd, limit, layout.shoff, shdr, sizeof shdr))
       return HeaderStatus::Damaged;
-    shnum = Reader(shdr, ehdr[5] == 2).u32(20);
+    layout.shnum = Reader(shdr, layout.big).u32(20);
   }
-  // Every header must lie inside the file; this also bounds the memory.
-  if (shoff > limit || shnum > (limit - shoff) / shentsize)
+  if (layout.shoff > limit || layout.shnum > (limit - layout.shoff) / layout.shentsize)
     return HeaderStatus::Damaged;
-  std::vector<unsigned char> table(shnum * shentsize);
-  if (!read_at(abfd, limit, shoff, table.data(), table.size()))
-    return HeaderStatus::Damaged;
-  headers.sections.resize(shnum);
-  for (uint64_t i = 0; i < shnum; ++i) {
-    Reader s(table.data() + i * shentsize, ehdr[5] == 2);
-    headers.sections[i].flags = s.u32(8);
-    headers.sections[i].offset = s.u32(16);
-    headers.sections[i].size = s.u32(20);
-  }
   return HeaderStatus::Read;
+}
+
+// The section header table that `layout` places.
+bool read_section_headers(bfd *abfd, const ElfLayout &layout,
+                          std::vector<ElfSectionHeader> &headers) {
+  if (layout.shoff == 0)
+    return true;
+  std::vector<unsigned char> table(layout.shnum * layout.shentsize);
+  if (!read_at(abfd, bfd_get_file_size(abfd), layout.shoff, table.data(), table.size()))
+    return false;
+  headers.resize(layout.shnum);
+  for (uint64_t i = 0; i < layout.shnum; ++i) {
+    Reader s(table.data() + i * layout.shentsize, layout.big);
+    headers[i].flags = s.u32(8);
+    headers[i].offset = s.u32(16);
+    headers[i].size = s.u32(20);
+  }
+  return true;
 }
 
 bool header_matches(const ElfSectionHeader &h, const asection *s) {
@@ -139,29 +154,94 @@ bool header_matches(const ElfSectionHeader &h, const asection *s) {
          h.size == bfd_section_size(s);
 }
 
-// The ELF section header of each libbfd section, matched by file position
-// and size. libbfd numbers its ELF sections by header index, which decides
-// between headers that agree in both; otherwise the first unused header
-// that agrees is taken (libbfd makes its sections in header order).
-std::vector<const ElfSectionHeader *> match_headers(bfd *abfd, const ElfHeaders &headers) {
-  std::vector<const ElfSectionHeader *> result;
-  std::vector<bool> used(headers.sections.size());
-  for (asection *s = abfd->sections; s; s = s->next) {
-    const ElfSectionHeader *found = nullptr;
-    size_t index = static_cast<size_t>(s->target_index);
-    if (s->target_index > 0 && index < headers.sections.size() && !used[index] &&
-        header_matches(headers.sections[index], s)) {
-      found = &headers.sections[index];
-      used[index] = true;
-    } else {
-      for (size_t i = 1; i < headers.sections.size(); ++i)
-        if (!used[i] && header_matches(headers.sections[i], s)) {
-          found = &headers.sections[i];
-          used[i] = true;
-          break;
-        }
+// The section headers by file position and size: for each pair the lowest
+// header index not taken yet, and behind every header the next one of the
+// same pair. Each header is stepped over at most once when taken, so
+// matching a whole table costs time linear in its size. The index is built
+// when first needed: the sections of an object, which libbfd numbers, never
+// need it.
+class HeaderIndex {
+public:
+  explicit HeaderIndex(const std::vector<ElfSectionHeader> &headers)
+      : headers(headers), used(headers.size()) {}
+
+  // Takes header `index` when it is free and agrees with `s`.
+  bool take_if(size_t index, const asection *s) {
+    if (index == 0 || index >= headers.size() || used[index] ||
+        !header_matches(headers[index], s))
+      return false;
+    used[index] = true;
+    return true;
+  }
+
+  // Takes the lowest free header (never header 0) that agrees with `s`.
+  const ElfSectionHeader *take_first(const asection *s) {
+    if (s->filepos < 0)
+      return nullptr;
+    if (!built)
+      build();
+    auto it = first.find(Key{static_cast<uint64_t>(s->filepos), bfd_section_size(s)});
+    if (it == first.end())
+      return nullptr;
+    size_t &head = it->second;
+    while (head != none && used[head])
+      head = next_same[head];
+    if (head == none)
+      return nullptr;
+    used[head] = true;
+    return &headers[head];
+  }
+
+private:
+  static constexpr size_t none = SIZE_MAX;
+
+  void build() {
+    built = true;
+    next_same.assign(headers.size(), none);
+    first.reserve(headers.size());
+    // Backwards, so that every chain runs in ascending index order.
+    for (size_t i = headers.size(); i-- > 1;) {
+      auto [it, inserted] = first.try_emplace(Key{headers[i].offset, headers[i].size}, i);
+      if (!inserted) {
+        next_same[i] = it->second;
+        it->second = i;
+      }
     }
-    result.push_back(found);
+  }
+
+  struct Key {
+    uint64_t offset, size;
+    bool operator==(const Key &o) const { return offset == o.offset && size == o.size; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key &k) const {
+      return std::hash<uint64_t>()(k.offset * 0x9E3779B97F4A7C15u ^ k.size);
+    }
+  };
+
+  const std::vector<ElfSectionHeader> &headers;
+  bool built = false;
+  std::unordered_map<Key, size_t, KeyHash> first;
+  std::vector<size_t> next_same;
+  std::vector<bool> used;
+};
+
+// The ELF section header of each libbfd section, matched by file position
+// and size. Where libbfd numbers a section by its header index, that
+// decides between headers that agree in both; otherwise (libbfd leaves the
+// number at 0 for the sections of linked images) the lowest unused header
+// that agrees is taken: libbfd makes its sections in header order.
+std::vector<const ElfSectionHeader *> match_headers(bfd *abfd,
+                                                   const std::vector<ElfSectionHeader> &headers) {
+  std::vector<const ElfSectionHeader *> result;
+  result.reserve(bfd_count_sections(abfd));
+  HeaderIndex index(headers);
+  for (asection *s = abfd->sections; s; s = s->next) {
+    const size_t number = static_cast<size_t>(s->target_index);
+    if (s->target_index > 0 && index.take_if(number, s))
+      result.push_back(&headers[number]);
+    else
+      result.push_back(index.take_first(s));
   }
   return result;
 }
@@ -247,12 +327,18 @@ namespace {
 
 // The records of every section of `abfd` and the object's core generation.
 HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation) {
-  ElfHeaders headers;
-  HeaderStatus status = read_elf_headers(abfd, headers);
-  if (status == HeaderStatus::Damaged)
-    headers = ElfHeaders{};
-  generation = headers.generation;
+  ElfLayout layout;
+  std::vector<ElfSectionHeader> headers;
+  HeaderStatus status = read_elf_layout(abfd, layout);
+  if (status == HeaderStatus::Read && !read_section_headers(abfd, layout, headers))
+    status = HeaderStatus::Damaged;
+  if (status == HeaderStatus::Damaged) {
+    layout = ElfLayout{};
+    headers.clear();
+  }
+  generation = layout.generation;
   std::vector<const ElfSectionHeader *> matched = match_headers(abfd, headers);
+  records.reserve(records.size() + matched.size());
   size_t i = 0;
   for (asection *s = abfd->sections; s; s = s->next, ++i) {
     SectionRecord r;
@@ -364,13 +450,30 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
     bfd_close(abfd);
     return;
   }
-  std::vector<SectionRecord> records;
-  if (!get_section_records(abfd, records))
+  // Only the core generation is needed of the ELF headers: the units of a
+  // section depend on the library's code and debugging bits, never on the
+  // DSP's bits of the section header, so the headers are not matched.
+  ElfLayout layout;
+  if (read_elf_layout(abfd, layout) == HeaderStatus::Damaged) {
     error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
-  for (const SectionRecord &r : records) {
+    layout = ElfLayout{};
+  }
+  // Gathered first and put in the map once the library has let go of the
+  // image: the map's nodes then take the memory the library's sections
+  // took, instead of adding to it.
+  std::vector<std::pair<uint32_t, uint32_t>> found;
+  found.reserve(bfd_count_sections(abfd));
+  for (asection *s = abfd->sections; s; s = s->next) {
     uint32_t id;
-    if (section_id_from_name(r.name.c_str(), id))
-      sizes[id] = static_cast<uint32_t>(r.size_in_octets / r.octets_per_byte);
+    if (section_id_from_name(bfd_section_name(s), id))
+      found.emplace_back(
+          id, static_cast<uint32_t>(bfd_section_size(s) /
+                                    section_octets_per_byte(
+                                        static_cast<uint32_t>(bfd_section_flags(s)),
+                                        layout.generation)));
   }
   bfd_close(abfd);
+  // In section order: a later section of the same id overwrites.
+  for (auto [id, size] : found)
+    sizes[id] = size;
 }

@@ -109,13 +109,16 @@ int link_main(int argc, char **argv) {
   match_sections_to_segments(linkscript.segments, sections);
   sections.sort(InputSection::FileAndNameLessThan());
   coalesce_indistinguishable_sections(sections);
+  // From here on the sections are placed through the one list of them all
+  // (the input list's nodes are not needed any more).
+  SectionList all_sections(sections.begin(), sections.end());
+  sections.clear();
   // No script of the link may carry a name that would break it: stop
   // before the first script is written.
-  check_script_names(SectionList(sections.begin(), sections.end()));
+  check_script_names(all_sections);
   if (error_count != 0)
     return failure_exit();
 
-  SectionList all_sections(sections.begin(), sections.end());
   if (linkscript.overlayInfoSegment)
     all_sections.push_back(linkscript.overlayInfoSegment->make_section(linkscript.regions));
   else

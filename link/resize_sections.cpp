@@ -5,33 +5,54 @@
 #include "section.h"
 #include "warn.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The list's sections by ascending id, to be walked beside the size map.
+template <typename Iterator>
+std::vector<std::pair<uint32_t, Iterator>> by_id(Iterator first, Iterator last) {
+  std::vector<std::pair<uint32_t, Iterator>> result;
+  for (; first != last; ++first)
+    result.emplace_back((*first)->get_id(), first);
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  return result;
+}
+
+} // namespace
 
 void resize_sections(SectionList &sections, SectionList &unchanged_sections,
                      const std::string &elf) {
   SectionSizeMap sizes;
   get_section_sizes(elf, sizes);
 
-  std::unordered_map<uint32_t, SectionList::iterator> to_resize;
-  for (auto it = sections.begin(); it != sections.end(); ++it)
-    to_resize.emplace((*it)->get_id(), it);
-  std::unordered_map<uint32_t, const SectionPointer *> unchanged;
-  for (const SectionPointer &s : unchanged_sections)
-    unchanged.emplace(s->get_id(), &s);
-
-  // Visited in id order, so the result comes out in id order.
+  // Both lists sorted by id and the map walked in id order: one merge, so
+  // the result comes out in id order. Ids are unique in a run; should one
+  // appear twice, its first section in list order is the one meant.
+  const auto to_resize = by_id(sections.begin(), sections.end());
+  const auto unchanged = by_id(unchanged_sections.cbegin(), unchanged_sections.cend());
+  auto next_resize = to_resize.begin();
+  auto next_unchanged = unchanged.begin();
   SectionList result;
   for (auto [id, size] : sizes) {
-    if (auto found = to_resize.find(id); found != to_resize.end()) {
-      SectionList::iterator it = found->second;
+    while (next_resize != to_resize.end() && next_resize->first < id)
+      ++next_resize;
+    while (next_unchanged != unchanged.end() && next_unchanged->first < id)
+      ++next_unchanged;
+    if (next_resize != to_resize.end() && next_resize->first == id) {
+      SectionList::iterator it = next_resize->second;
+      ++next_resize;
       if (size != 0) {
         (*it)->set_size(size);
-        result.push_back(*it);
+        result.splice(result.end(), sections, it);
+      } else {
+        sections.erase(it);
       }
-      sections.erase(it);
-      to_resize.erase(found);
-    } else if (auto kept = unchanged.find(id); kept != unchanged.end()) {
-      const SectionPointer &s = *kept->second;
+    } else if (next_unchanged != unchanged.end() && next_unchanged->first == id) {
+      const SectionPointer &s = *next_unchanged->second;
       if (s->get_size() != size)
         error("Internal Error: section '%s' unexpectedly changed size between link stages.",
               s->get_name().c_str());

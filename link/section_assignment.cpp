@@ -3,6 +3,7 @@
 #include "inputsection.h"
 #include "region.h"
 #include "segment.h"
+#include "segment_index.h"
 #include "warn.h"
 
 void keep_whole_archives(const SegmentMap &segments, bool seen_whole_archive,
@@ -18,8 +19,9 @@ void keep_whole_archives(const SegmentMap &segments, bool seen_whole_archive,
 }
 
 void match_sections_to_segments(const SegmentMap &segments, InputSectionList &sections) {
+  const SegmentIndex index(segments);
   for (auto it = sections.begin(); it != sections.end();) {
-    if ((*it)->set_segment_from(segments)) {
+    if ((*it)->set_segment_from(index)) {
       ++it;
       continue;
     }

@@ -103,4 +103,23 @@ TEST(Crc32c, BlockReadingMatchesByteReferenceOnRandomInputs) {
   }
 }
 
+// The register update gives the byte-wise table's register for every
+// length and every start within a word, from any register.
+TEST(Crc32c, UpdateMatchesTheTableAtEveryOffset) {
+  std::mt19937 rng(7);
+  std::vector<unsigned char> bytes(100);
+  for (unsigned char &c : bytes)
+    c = static_cast<unsigned char>(rng());
+  for (size_t offset = 0; offset < 9; ++offset) {
+    for (size_t length = 0; offset + length <= bytes.size(); ++length) {
+      const uint32_t start = static_cast<uint32_t>(rng());
+      uint32_t expected = start;
+      for (size_t i = offset; i < offset + length; ++i)
+        expected = crc32ctable[(expected ^ bytes[i]) & 0xFF] ^ (expected >> 8);
+      ASSERT_EQ(crc32c_update(start, bytes.data() + offset, length), expected)
+          << "offset " << offset << " length " << length;
+    }
+  }
+}
+
 } // namespace

@@ -499,4 +499,55 @@ TEST_F(ObjUtils, SizesOfAnUnreadableImageStayAsTheyWere) {
   }
 }
 
+// --- more sections than the ELF header can count ----------------------------
+
+// From 65,280 sections on, an ELF file keeps its section count and the index
+// of its string table in section 0's header. The image vld links, with one
+// numbered output section per input section as the prelink has it, from two
+// objects of 32,700 sections each must come out whole: every section with
+// the bits of its own header and its own size. Runs of NOBITS sections
+// share a file position and a size, so only the order of the headers tells
+// them apart.
+TEST_F(ObjUtils, ImageWithExtendedSectionNumbering) {
+  constexpr int per_object = 32700;
+  const char *objects[] = {"a.o", "b.o"};
+  auto size = [](int i) { return 4 + i % 3 * 4; };
+  auto is_private = [](int i) { return i % 7 == 0 || i % 11 == 0; };
+  auto is_nobits = [](int i) { return i % 100 >= 90; };
+  std::string script = "SECTIONS\n{\n";
+  std::vector<std::string> expected_image;
+  SectionSizeMap expected_sizes;
+  for (int o = 0; o < 2; ++o) {
+    std::string desc;
+    for (int k = 0; k < per_object; ++k) {
+      const int i = o * per_object + k;
+      const std::string name = "x" + std::to_string(k);
+      desc += "section " + name + (is_nobits(i) ? " nobits" : "") + " alloc write" +
+              (is_private(i) ? " private" : "") + " size=" + std::to_string(size(i)) + "\n";
+      char id[16];
+      std::snprintf(id, sizeof id, "S%04x", i);
+      script += "  " + std::string(id) + " : { " + objects[o] + "*(" + name + ") }\n";
+      expected_image.push_back("image.elf " + std::string(id) + " size=" +
+                               std::to_string(size(i)) + " align=0 " +
+                               (is_private(i) ? "alloc,private" : "alloc") + " opb=1");
+      expected_sizes[static_cast<uint32_t>(i)] = static_cast<uint32_t>(size(i));
+    }
+    write_file(std::string(objects[o]) + ".desc", desc);
+    ASSERT_EQ(run({VLINK_BIN_DIR "/mkobj", std::string(objects[o]) + ".desc", "-o", objects[o]}),
+              0);
+  }
+  script += "}\n";
+  write_file("prelink.ld", script);
+  ASSERT_EQ(run({VLINK_BIN_DIR "/vld", "a.o", "b.o", "-T", "prelink.ld", "-o", "image.elf"}), 0);
+
+  Read image = read_files({"image.elf"});
+  EXPECT_EQ(image.messages, "");
+  // Compared whole, not element by element: a failure would list 65,400.
+  EXPECT_TRUE(image.sections == expected_image);
+  SectionSizeMap sizes;
+  get_section_sizes("image.elf", sizes);
+  EXPECT_TRUE(sizes == expected_sizes);
+  EXPECT_EQ(error_count, 0);
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 #include "engine_fixture.h"
+#include "overlayinfosegment.h"
+#include "segment_index.h"
 
 #include <algorithm>
 #include <vector>
@@ -332,6 +334,37 @@ TEST(InputSectionSegment, SetSegmentFrom) {
   EXPECT_TRUE(s->set_segment_from(segments));
   EXPECT_EQ(d.errors(), 3);
   EXPECT_EQ(s->get_segment()->get_priority(), 4u); // "code?" sorts last
+}
+
+// The index finds for every section exactly the segments that matching
+// every segment in turn finds, in segment name order: names in both cases,
+// with '?' anywhere (also in segment names, and several in a row), empty.
+TEST(InputSectionSegment, IndexFindsWhatAskingEverySegmentFinds) {
+  std::vector<std::string> names = {""};
+  for (size_t from = 0, length = 1; length <= 4; ++length) {
+    const size_t to = names.size();
+    for (size_t i = from; i < to; ++i)
+      for (char c : {'a', 'A', '?', 'b'})
+        names.push_back(names[i] + c);
+    from = to;
+  }
+  SegmentMap segments;
+  for (const std::string &name : names)
+    if (name.size() <= 3)
+      segments[name] = make_segment(name, 1, {});
+  // Named like many sections, but takes none of them.
+  segments["a?"] = SegmentPointer(new OverlayInfoSegment("a", 1, {}, {}));
+  const SegmentIndex index(segments);
+  for (const std::string &section : names) {
+    std::vector<std::string> asked, found;
+    for (const auto &[key, segment] : segments)
+      if (segment->matches("f.o", section))
+        asked.push_back(key);
+    index.for_each_match("f.o", section, [&](const SegmentPointer &segment) {
+      found.push_back(segment->get_name());
+    });
+    EXPECT_EQ(found, asked) << "section '" << section << "'";
+  }
 }
 
 } // namespace
