@@ -142,9 +142,10 @@ private:
   void do_else();
   void do_endif();
   void do_line();
-  bool try_line_marker(const Token &number);
   void do_diagnostic(bool is_error, const Token &name);
-  void do_pragma(const Token &name, Buffer &owner, uint32_t line);
+  // Acts on the pragma whose words follow; true when it is one the engine
+  // knows (those also break the line once more when run by _Pragma).
+  bool do_pragma(const Token &name, Buffer &owner);
   bool do_pragma_operator(const Token &name);
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
@@ -189,6 +190,7 @@ private:
   std::map<std::string, CachedFile> files_;
   std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
   std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
+  std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
   std::vector<std::string> deps_;
   std::set<std::string> dep_seen_;
   std::vector<std::string> pre_includes_;
@@ -202,6 +204,7 @@ private:
 
   int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
   int prevent_expansion_ = 0;
+  int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
   bool fatal_ = false;
   bool mi_valid_ = false;
   Symbol *mi_macro_ = nullptr;

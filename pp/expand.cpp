@@ -165,8 +165,17 @@ bool Engine::enter_macro(const Token &name) {
     top_macro_ = sym;
   }
   uint32_t exp_line = current_exp_line(name);
-  if (m->builtin == Builtin::Pragma)
-    return !mode_.in_directive && do_pragma_operator(name);
+  // _Pragma is not run in a directive, nor while an argument is
+  // pre-expanded: it runs where the argument lands, once per use.
+  if (m->builtin == Builtin::Pragma) {
+    if (mode_.in_directive || expanding_args_ || !do_pragma_operator(name))
+      return false;
+    // The text after it starts afresh: its own white space decides.
+    std::vector<Token> v = take_vector();
+    v.push_back(avoid_paste());
+    push_context(nullptr, std::move(v), exp_line);
+    return true;
+  }
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
     // An operator of #if, which reads it there.
     if (!mode_.in_directive)
@@ -338,12 +347,14 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   if (arg.raw.empty())
     return;
   push_direct_context(nullptr, arg.raw, exp_line);
+  ++expanding_args_;
   for (;;) {
     Token t = get_token();
     if (t.kind == Tok::Eof)
       break;
     arg.expanded.push_back(t);
   }
+  --expanding_args_;
   // The sentinel has been read: its context is done.
   if (!fatal_)
     pop_context();
@@ -366,7 +377,7 @@ Token Engine::stringify(const Token *tokens, size_t n) {
         s += ' ';
     }
     source = None;
-    if (t.kind == Tok::String) {
+    if (t.kind == Tok::String || t.kind == Tok::Char) {
       for (char c : t.spelling()) {
         if (c == '\\' || c == '"')
           s += '\\';
@@ -406,6 +417,16 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   VaOpt va_update = VaOpt::Include;
   long va_start = -1;
   bool va_open = false;
+  // Whether the last operand (or chain of "##" operands) of the content
+  // gave no token: a "##" after the __VA_OPT__ then pastes a placemarker,
+  // so the token before it is left alone.
+  bool va_last_empty = false;
+  auto note_operand = [&](size_t si, bool empty) {
+    if (!va_open)
+      return;
+    bool chained = si > 0 && (body[si - 1].flags & kPasteLeft);
+    va_last_empty = (chained ? va_last_empty : true) && empty;
+  };
   auto last_is_va_start = [&]() {
     return va_open && va_start >= 0 && static_cast<long>(out.size()) - 1 == va_start;
   };
@@ -420,6 +441,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
           out.push_back(padding_from(src));
         va_start = out.empty() ? -1 : static_cast<long>(out.size()) - 1;
         va_open = true;
+        va_last_empty = false;
         continue;
       }
       if (va_state == 1) {
@@ -481,7 +503,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
           }
           if (start >= 0 && last == start && (out[static_cast<size_t>(start)].flags & kPasteLeft))
             out[static_cast<size_t>(start)].flags &= static_cast<uint8_t>(~kPasteLeft);
-          if (src.flags & kPasteLeft) {
+          if ((src.flags & kPasteLeft) && !(va_last_empty && last > start)) {
             if (last >= 0 && out[static_cast<size_t>(last)].kind != Tok::Padding)
               out[static_cast<size_t>(last)].flags |= kPasteLeft;
           } else {
@@ -494,6 +516,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
       }
     }
     if (src.kind != Tok::MacroArg) {
+      note_operand(si, false);
       out.push_back(src);
       continue;
     }
@@ -543,6 +566,10 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     }
     if (fatal_)
       return;
+    bool empty = true;
+    for (size_t i = 0; i < count && empty; ++i)
+      empty = from[i].kind == Tok::Padding;
+    note_operand(si, empty);
     // Padding on the left of an argument, unless it is the right side of "##".
     if (si > 0 && !after_paste && !last_is_va_start())
       out.push_back(padding_from(src));
@@ -568,8 +595,11 @@ bool Engine::paste(Token &lhs, const Token &rhs) {
   uint8_t keep = static_cast<uint8_t>((lhs.flags & kPrevWhite) | kFromMacro);
   std::string_view r = rhs.kind == Tok::Padding ? std::string_view() : rhs.spelling();
   std::string_view l = lhs.kind == Tok::Padding ? std::string_view() : lhs.spelling();
-  // Fast paths: identifiers and numbers only grow.
-  if (lhs.kind == Tok::Name && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
+  // Fast paths: a name grows by a name or by a number of identifier
+  // characters, a number by a name or a number. A name and a number such as
+  // ".5" or "1e+3" are no single token: they go through the lexer below.
+  if (lhs.kind == Tok::Name &&
+      (rhs.kind == Tok::Name || (rhs.kind == Tok::Number && spelled_as_identifier_chars(rhs)))) {
     std::string joined;
     joined.reserve(l.size() + r.size());
     joined.append(l).append(r);
@@ -597,7 +627,6 @@ bool Engine::paste(Token &lhs, const Token &rhs) {
   SourceText text = prepare_source(buf);
   LexMode mode;
   mode.in_directive = true;
-  mode.quiet_literals = true;
   Lexer lexer(text, last_file_, mode, symbols_, diags_);
   Token t = lexer.lex();
   Token after = lexer.lex();

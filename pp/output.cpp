@@ -91,6 +91,7 @@ void OutputWriter::line_change(const Token &t) {
   have_prev_ = false;
   source_ = Source::None;
   printed_ = true;
+  line_col_ = t.col;
   for (uint32_t spaces = t.col > 2 ? t.col - 2 : 0; spaces > 0; --spaces)
     put(' ');
 }
@@ -123,20 +124,14 @@ void OutputWriter::token(const Token &t) {
   flush_if_full();
 }
 
-void OutputWriter::pragma_line(uint32_t line, const std::string &text) {
-  maybe_print_line(line);
-  put("#pragma ");
-  put(text);
-  put('\n');
-  printed_ = false;
-  ++src_line_;
-}
-
-void OutputWriter::resume_line(uint32_t line) {
+void OutputWriter::resume_line(uint32_t line, bool indent) {
   maybe_print_line(line);
   have_prev_ = false;
   source_ = Source::None;
   printed_ = true;
+  if (indent)
+    for (uint32_t spaces = line_col_ > 2 ? line_col_ - 2 : 0; spaces > 0; --spaces)
+      put(' ');
 }
 
 void OutputWriter::finish(bool end_line) {

@@ -1,23 +1,25 @@
-// Pragmas: #pragma once and GCC system_header, warning and error act;
-// every other pragma passes through to the output as written. The _Pragma
-// operator runs its string as a #pragma line.
+// Pragmas: once, push_macro and pop_macro, and GCC system_header, poison,
+// dependency, warning and error act; no pragma is written out (an
+// assembler, and the link-script reader, has no use for one), so every
+// #pragma line leaves an empty line. The _Pragma operator runs its string
+// as a #pragma line and breaks the line it stands in, as the system's cpp
+// does.
 
 #include "engine.h"
 
 namespace vpp {
 
-void Engine::do_pragma(const Token &name, Buffer &b, uint32_t line) {
+bool Engine::do_pragma(const Token &name, Buffer &b) {
   std::vector<Token> words;
-  std::string text;
   for (;;) {
     Token t = directive_token();
     if (t.kind == Tok::Eof)
       break;
-    if (!words.empty() && (t.flags & kPrevWhite))
-      text += ' ';
-    text += t.spelling();
     words.push_back(t);
+    if (words.size() == 2 && words[0].spelling() == "GCC" && words[1].spelling() == "poison")
+      mode_.poisoned_ok = true;
   }
+  mode_.poisoned_ok = false;
   Location loc{last_file_, name.line, name.col};
   auto word_is = [&](size_t i, const char *w) {
     return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
@@ -28,7 +30,44 @@ void Engine::do_pragma(const Token &name, Buffer &b, uint32_t line) {
       warning(loc, "#pragma once in main file");
     else if (b.file)
       once_ids_.insert({b.file->dev, b.file->ino});
-    return;
+    return true;
+  }
+  if (word_is(0, "push_macro") || word_is(0, "pop_macro")) {
+    // ( "NAME" ): the definition of NAME, or its absence, is saved on a
+    // stack of its own and restored by the matching pop.
+    bool push = word_is(0, "push_macro");
+    if (words.size() != 4 || !words[1].is(Tok::OpenParen) || !words[2].is(Tok::String) ||
+        words[2].text[0] != '"' || !words[3].is(Tok::CloseParen)) {
+      error(loc, std::string("invalid #pragma ") + (push ? "push_macro" : "pop_macro") +
+                     " directive");
+      return true;
+    }
+    std::string_view lit = words[2].spelling();
+    Symbol *sym = symbols_.intern(lit.substr(1, lit.size() - 2));
+    std::vector<Macro *> &saved = pushed_macros_[sym];
+    if (push) {
+      saved.push_back(sym->macro);
+    } else if (!saved.empty()) {
+      sym->macro = saved.back();
+      saved.pop_back();
+    }
+    return true;
+  }
+  if (word_is(0, "GCC") && word_is(1, "poison")) {
+    for (size_t i = 2; i < words.size(); ++i) {
+      if (words[i].kind != Tok::Name) {
+        error(loc, "invalid #pragma GCC poison directive");
+        break;
+      }
+      Symbol *sym = words[i].sym;
+      if (sym->poisoned)
+        continue;
+      if (sym->macro)
+        warning(Location{last_file_, words[i].line, words[i].col},
+                "poisoning existing macro \"" + std::string(sym->name) + "\"");
+      sym->poisoned = true;
+    }
+    return true;
   }
   if (word_is(0, "GCC") && word_is(1, "system_header") && words.size() == 2) {
     if (in_main) {
@@ -38,24 +77,26 @@ void Engine::do_pragma(const Token &name, Buffer &b, uint32_t line) {
       if (out_)
         out_->file_change(FileChange::Rename, b.presumed, b.lexer->line() + 1, 1, 0);
     }
-    return;
+    return true;
   }
-  if (word_is(0, "GCC") && (word_is(1, "warning") || word_is(1, "error")) && words.size() == 3 &&
-      words[2].kind == Tok::String) {
-    std::string_view s = words[2].spelling();
-    std::string msg(s.substr(1, s.size() - 2));
-    if (word_is(1, "error"))
-      error(loc, msg);
-    else
-      warning(loc, msg);
-    return;
+  if (word_is(0, "GCC") && word_is(1, "dependency"))
+    return true;
+  if (word_is(0, "GCC") && (word_is(1, "warning") || word_is(1, "error"))) {
+    if (words.size() == 3 && words[2].kind == Tok::String) {
+      std::string_view s = words[2].spelling();
+      std::string msg(s.substr(1, s.size() - 2));
+      if (word_is(1, "error"))
+        error(loc, msg);
+      else
+        warning(loc, msg);
+    }
+    return true;
   }
-  if (out_)
-    out_->pragma_line(line, text);
+  return false;
 }
 
-// _Pragma("text") runs "#pragma text"; a pragma that is passed through
-// gets a line of its own.
+// _Pragma("text") runs "#pragma text". The text after it goes on on a line
+// of its own, after a marker, indented as the line it stands in.
 bool Engine::do_pragma_operator(const Token &name) {
   uint32_t line = current_exp_line(name);
   Location loc = here();
@@ -109,7 +150,7 @@ bool Engine::do_pragma_operator(const Token &name) {
   buffers_.push_back(std::move(b));
   directive_buffer_ = buffers_.back().get();
   mode_.in_directive = true;
-  do_pragma(name, *owner, line);
+  bool known = do_pragma(name, *owner);
   skip_rest_of_line();
   mode_.in_directive = false;
   buffers_.pop_back();
@@ -119,8 +160,11 @@ bool Engine::do_pragma_operator(const Token &name) {
   contexts_.swap(saved_contexts);
   lookahead_.swap(saved_lookahead);
   last_file_ = buffers_.back()->lexer->presumed_name();
-  if (out_)
-    out_->resume_line(line);
+  if (out_) {
+    if (known)
+      out_->resume_line(line, false);
+    out_->resume_line(line, true);
+  }
   return true;
 }
 
