@@ -96,11 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "#if '\\n' == 10 && '\\x41' == 'A' && '\\101' == 65 && '\\e' == 27 && '\\'' == 39\nok3\n"
                  "#endif\n#if L'\xc3\xa9' == 233 && '\xc3\xa9' == 50089 && 'abcde' == 'bcde'\nok4\n#endif\n",
                  "ok1\nok2\nok3\nok4\n"},
-        // No pragma is written; push_macro and pop_macro act.
+        // No pragma is written (one the engine knows leaves its indentation);
+        // push_macro and pop_macro act.
         TextCase{"pragma",
                  "#pragma  foo   bar(1)\n#define P x\n#pragma P\nP\n#pragma push_macro(\"P\")\n"
                  "#undef P\nP\n#pragma pop_macro(\"P\")\nP\n#pragma pop_macro(\"P\")\nP\n",
-                 "x\nP\nx\nx\n"},
+                 "x\n       \nP\n       \nx\n       \nx\n"},
         // A "#" line that is no directive is text, with its macros expanded.
         TextCase{"hash", "#define X 1\n#foo X\n.org X\n", "#foo 1\n.org 1\n"},
         TextCase{"intmax",
@@ -152,7 +153,7 @@ TEST_F(EngineTest, PragmaOnceAndImportReadAFileOnce) {
   std::string out = text_of("#include \"once.h\"\n#include \"once.h\"\n#include \"./once.h\"\n"
                             "#import \"imp.h\"\n#import \"imp.h\"\n#include \"imp.h\"\n"
                             "#include \"op.h\"\n#include \"op.h\"\n");
-  EXPECT_EQ(out, "once\nimp\n\n\n op\n");
+  EXPECT_EQ(out, "       \nonce\nimp\n\n\n op\n");
 }
 
 TEST_F(EngineTest, SystemDirectoriesMarkTheirHeaders) {
