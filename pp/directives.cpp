@@ -103,7 +103,7 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirLine: do_line(); break;
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
-      case kDirPragma: do_pragma(dname, *buffers_.back()); break;
+      case kDirPragma: do_pragma(dname, *buffers_.back(), true); break;
       default: break; // #ident and #sccs: nothing to keep
       }
     }

@@ -144,8 +144,10 @@ private:
   void do_line();
   void do_diagnostic(bool is_error, const Token &name);
   // Acts on the pragma whose words follow; true when it is one the engine
-  // knows (those also break the line once more when run by _Pragma).
-  bool do_pragma(const Token &name, Buffer &owner);
+  // knows (those also break the line once more when run by _Pragma). On a
+  // directive line a known pragma's line keeps the indentation of its first
+  // word, as the system's cpp writes it; other pragma lines are empty.
+  bool do_pragma(const Token &name, Buffer &owner, bool directive_line);
   bool do_pragma_operator(const Token &name);
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);

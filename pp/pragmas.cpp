@@ -9,7 +9,7 @@
 
 namespace vpp {
 
-bool Engine::do_pragma(const Token &name, Buffer &b) {
+bool Engine::do_pragma(const Token &name, Buffer &b, bool directive_line) {
   std::vector<Token> words;
   for (;;) {
     Token t = directive_token();
@@ -24,6 +24,14 @@ bool Engine::do_pragma(const Token &name, Buffer &b) {
   auto word_is = [&](size_t i, const char *w) {
     return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
   };
+  bool known = word_is(0, "once") || word_is(0, "push_macro") || word_is(0, "pop_macro") ||
+               (word_is(0, "GCC") && (word_is(1, "poison") || word_is(1, "system_header") ||
+                                      word_is(1, "dependency") || word_is(1, "warning") ||
+                                      word_is(1, "error")));
+  if (!known)
+    return false;
+  if (directive_line && out_)
+    out_->line_change(words[0]);
   bool in_main = buffers_[0].get() == &b;
   if (word_is(0, "once") && words.size() == 1) {
     if (in_main)
@@ -79,8 +87,6 @@ bool Engine::do_pragma(const Token &name, Buffer &b) {
     }
     return true;
   }
-  if (word_is(0, "GCC") && word_is(1, "dependency"))
-    return true;
   if (word_is(0, "GCC") && (word_is(1, "warning") || word_is(1, "error"))) {
     if (words.size() == 3 && words[2].kind == Tok::String) {
       std::string_view s = words[2].spelling();
@@ -90,9 +96,8 @@ bool Engine::do_pragma(const Token &name, Buffer &b) {
       else
         warning(loc, msg);
     }
-    return true;
   }
-  return false;
+  return true; // GCC dependency: the dates of files are no concern here
 }
 
 // _Pragma("text") runs "#pragma text". The text after it goes on on a line
@@ -150,7 +155,7 @@ bool Engine::do_pragma_operator(const Token &name) {
   buffers_.push_back(std::move(b));
   directive_buffer_ = buffers_.back().get();
   mode_.in_directive = true;
-  bool known = do_pragma(name, *owner);
+  bool known = do_pragma(name, *owner, false);
   skip_rest_of_line();
   mode_.in_directive = false;
   buffers_.pop_back();
