@@ -249,6 +249,10 @@ Token Engine::lex_base() {
       lookahead_.pop_back();
     } else {
       t = lex_file();
+      // A line read afresh, not while an invocation looks for its
+      // arguments (a token read again from the lookahead does not count).
+      if ((t.flags & kBol) && parsing_args_ == 0 && !mode_.in_directive)
+        fresh_line_ = t;
     }
     if (mode_.in_directive || fatal_)
       return t;

@@ -202,6 +202,7 @@ private:
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
   Token last_token_;
+  Token fresh_line_; // first token of the last line begun outside an invocation
   const std::string *last_file_ = nullptr;
 
   int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments

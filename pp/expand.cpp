@@ -525,6 +525,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     const Token *from;
     size_t count;
     long paste_flag = -1;
+    bool raw = false; // an operand of "##", copied as written
     if (src.flags & kStringify) {
       if (!arg.has_stringified) {
         arg.stringified = stringify(arg.raw.data(), arg.count());
@@ -535,9 +536,11 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     } else if (src.flags & kPasteLeft) {
       from = arg.raw.data();
       count = arg.count();
+      raw = true;
     } else if (after_paste) {
       from = arg.raw.data();
       count = arg.count();
+      raw = true;
       if (!out.empty()) {
         Token &last = out.back();
         if (last.kind == Tok::Comma && m->variadic && src.arg == nparams - 1) {
@@ -575,7 +578,13 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
       out.push_back(padding_from(src));
     if (count) {
       expansion_tokens_ += count;
+      size_t first = out.size();
       out.insert(out.end(), from, from + count);
+      // Copied as written, they now belong to this expansion: a __LINE__
+      // among them means the line of the invocation, as in the body.
+      if (raw)
+        for (size_t i = first; i < out.size(); ++i)
+          out[i].flags |= kFromMacro;
       if (src.flags & kPasteLeft)
         paste_flag = static_cast<long>(out.size() - 1);
     }

@@ -91,7 +91,6 @@ void OutputWriter::line_change(const Token &t) {
   have_prev_ = false;
   source_ = Source::None;
   printed_ = true;
-  line_col_ = t.col;
   for (uint32_t spaces = t.col > 2 ? t.col - 2 : 0; spaces > 0; --spaces)
     put(' ');
 }
@@ -124,14 +123,13 @@ void OutputWriter::token(const Token &t) {
   flush_if_full();
 }
 
-void OutputWriter::resume_line(uint32_t line, bool indent) {
+void OutputWriter::resume_line(uint32_t line, uint32_t col) {
   maybe_print_line(line);
   have_prev_ = false;
   source_ = Source::None;
   printed_ = true;
-  if (indent)
-    for (uint32_t spaces = line_col_ > 2 ? line_col_ - 2 : 0; spaces > 0; --spaces)
-      put(' ');
+  for (uint32_t spaces = col > 2 ? col - 2 : 0; spaces > 0; --spaces)
+    put(' ');
 }
 
 void OutputWriter::finish(bool end_line) {

@@ -29,10 +29,9 @@ public:
   // A source line starts with token t (its column gives the indentation).
   void line_change(const Token &t);
   void token(const Token &t);
-  // Goes on after a pragma run in the middle of a line (by the _Pragma
-  // operator): a new line, back at `line` with a marker when needed,
-  // indented as the current source line when `indent` is set.
-  void resume_line(uint32_t line, bool indent);
+  // Goes on after a pragma run by the _Pragma operator: on a new line, at
+  // `line` (with a marker when needed), indented for column `col`.
+  void resume_line(uint32_t line, uint32_t col);
   // Ends the output: a pending line is finished with a line feed unless
   // end_line is false.
   void finish(bool end_line = true);
@@ -65,7 +64,6 @@ private:
   bool avoid_paste_ = false;
   enum class Source : uint8_t { None, White, NotWhite } source_ = Source::None;
   bool have_prev_ = false;
-  uint32_t line_col_ = 1; // column of the first token of the current source line
   Token prev_;
 };
 

@@ -165,10 +165,13 @@ bool Engine::do_pragma_operator(const Token &name) {
   contexts_.swap(saved_contexts);
   lookahead_.swap(saved_lookahead);
   last_file_ = buffers_.back()->lexer->presumed_name();
+  // The text goes on where the system's cpp puts it: at the first token of
+  // the last line begun outside an invocation's arguments, after a known
+  // pragma has first broken the line where the file is read.
   if (out_) {
     if (known)
-      out_->resume_line(line, false);
-    out_->resume_line(line, true);
+      out_->resume_line(buffers_.back()->lexer->line(), 1);
+    out_->resume_line(fresh_line_.line, fresh_line_.col);
   }
   return true;
 }
