@@ -69,6 +69,7 @@ bool Engine::read_main_file(const std::string &path) {
   b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
   last_file_ = &b->presumed;
   buffers_.push_back(std::move(b));
+  stacked_ids_.insert({f->dev, f->ino}); // read, for a #pragma once in it
   mi_valid_ = true;
   mi_macro_ = nullptr;
   if (config_.collect_deps && dep_seen_.insert(path).second)

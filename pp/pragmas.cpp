@@ -34,9 +34,11 @@ bool Engine::do_pragma(const Token &name, Buffer &b, bool directive_line) {
     out_->line_change(words[0]);
   bool in_main = buffers_[0].get() == &b;
   if (word_is(0, "once") && words.size() == 1) {
+    // The main file too is read once: one of its headers that includes
+    // it again finds nothing to read.
     if (in_main)
       warning(loc, "#pragma once in main file");
-    else if (b.file)
+    if (b.file)
       once_ids_.insert({b.file->dev, b.file->ino});
     return true;
   }
