@@ -422,8 +422,6 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   // so the token before it is left alone.
   bool va_last_empty = false;
   auto note_operand = [&](size_t si, bool empty) {
-    if (!va_open)
-      return;
     bool chained = si > 0 && (body[si - 1].flags & kPasteLeft);
     va_last_empty = (chained ? va_last_empty : true) && empty;
   };
@@ -516,7 +514,8 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
       }
     }
     if (src.kind != Tok::MacroArg) {
-      note_operand(si, false);
+      if (va_open)
+        note_operand(si, false);
       out.push_back(src);
       continue;
     }
@@ -569,10 +568,12 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     }
     if (fatal_)
       return;
-    bool empty = true;
-    for (size_t i = 0; i < count && empty; ++i)
-      empty = from[i].kind == Tok::Padding;
-    note_operand(si, empty);
+    if (va_open) {
+      bool empty = true;
+      for (size_t i = 0; i < count && empty; ++i)
+        empty = from[i].kind == Tok::Padding;
+      note_operand(si, empty);
+    }
     // Padding on the left of an argument, unless it is the right side of "##".
     if (si > 0 && !after_paste && !last_is_va_start())
       out.push_back(padding_from(src));
