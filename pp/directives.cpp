@@ -14,7 +14,7 @@ namespace vpp {
 static const char *const kDirectiveNames[kDirCount] = {
     "define", "undef", "include", "include_next", "import", "if",    "ifdef",  "ifndef", "elif",
     "else",   "endif", "line",    "error",        "warning", "pragma", "ident", "sccs",
-    "elifdef", "elifndef"};
+    "elifdef", "elifndef", "assert", "unassert"};
 
 void register_directives(SymbolTable &symbols) {
   for (int i = 0; i < kDirCount; ++i)
@@ -104,6 +104,8 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
       case kDirPragma: do_pragma(dname, *buffers_.back(), true); break;
+      case kDirAssert: do_assert(true, dname); break;
+      case kDirUnassert: do_assert(false, dname); break;
       default: break; // #ident and #sccs: nothing to keep
       }
     }

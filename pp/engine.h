@@ -154,6 +154,18 @@ private:
   void push_if(bool skip, uint8_t type, Symbol *mi_macro);
   void run_command_line_directive(int kind, const std::string &text);
 
+  // Assertions, a deprecated extension kept for old headers (assertions.cpp).
+  // #assert pred(answer) and #unassert pred[(answer)].
+  void do_assert(bool assert, const Token &name);
+  // Reads "pred" and an optional "(answer)" after a "#" (with `next` giving
+  // the tokens); false with a message when malformed. *has_answer tells
+  // whether an answer was given; the token after a predicate without one is
+  // left in *after.
+  bool parse_assertion(Token (Engine::*next)(), bool answer_required, Symbol *&pred,
+                       std::vector<std::string> &answer, bool &has_answer, Token *after);
+  // The value of "#pred" or "#pred(answer)" in #if.
+  bool test_assertion(Symbol *pred, const std::vector<std::string> &answer, bool has_answer);
+
   // #if expressions (expr.cpp).
   // True when the expression holds. For #if, *guard is set to X when the
   // expression is exactly "!defined X" (an include guard); null for #elif.
@@ -193,6 +205,7 @@ private:
   std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
   std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
   std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
+  std::map<Symbol *, std::vector<std::vector<std::string>>> assertions_; // answers, as spellings
   std::vector<std::string> deps_;
   std::set<std::string> dep_seen_;
   std::vector<std::string> pre_includes_;

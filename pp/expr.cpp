@@ -630,10 +630,33 @@ bool Engine::eval_condition(Symbol **guard) {
   Symbol *guard_sym = nullptr;
   bool ok = true;
   std::string directive = guard ? "if" : "elif";
+  Token pending; // read after a predicate without an answer
+  bool have_pending = false;
   for (;;) {
-    Token t = directive_token_expanded();
+    Token t = have_pending ? pending : directive_token_expanded();
+    have_pending = false;
     if (t.kind == Tok::Eof)
       break;
+    if (t.kind == Tok::Hash) {
+      Location loc{last_file_, directive_line_, directive_col_};
+      warning(loc, "assertions are a deprecated extension");
+      Symbol *pred = nullptr;
+      std::vector<std::string> answer;
+      bool has_answer = false;
+      if (!parse_assertion(&Engine::directive_token_expanded, false, pred, answer, has_answer,
+                           &pending)) {
+        ok = false;
+        break;
+      }
+      have_pending = !has_answer;
+      guard_state = Invalid;
+      Token v;
+      v.kind = Tok::Number;
+      v.text = test_assertion(pred, answer, has_answer) ? "1" : "0";
+      v.len = 1;
+      toks.push_back(v);
+      continue;
+    }
     bool from_file = !(t.flags & kFromMacro);
     if (t.kind == Tok::Name && t.sym == sym_defined_) {
       ++prevent_expansion_;

@@ -216,6 +216,27 @@ TEST_F(EngineTest, PoisonedNamesAreErrors) {
                      ":6:1: error: attempt to use poisoned \"Z\"\n");
 }
 
+TEST_F(EngineTest, MalformedAssertionsAreErrors) {
+  struct Case {
+    const char *text;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"#assert\n", ":1:2: error: assertion without predicate"},
+      {"#assert 1(x)\n", ":1:2: error: predicate must be an identifier"},
+      {"#assert d\n", ":1:2: error: missing '(' after predicate"},
+      {"#assert e(x\n", ":1:2: error: missing ')' to complete answer"},
+      {"#assert f()\n", ":1:2: error: predicate's answer is empty"},
+      {"#if #g(\n#endif\n", ":1:2: error: missing ')' to complete answer"},
+  };
+  std::string main = (dir_ / "main.link").string();
+  for (const Case &c : cases) {
+    std::string out, err;
+    EXPECT_EQ(run(c.text, out, err), 1) << c.text;
+    EXPECT_NE(err.find(main + c.message), std::string::npos) << c.text << err;
+  }
+}
+
 TEST_F(EngineTest, PragmaOperatorNeedsAString) {
   std::string out, err;
   EXPECT_EQ(run("x _Pragma(foo) y\n", out, err), 1);
