@@ -150,6 +150,12 @@ class Gen:
         return " ".join(parts)
 
     def line(self):
+        text = self.any_line()
+        # difftest.py reads GNU cpp's "# 0 " markers as "# 1 ": a text line
+        # of that shape would be changed too.
+        return "x " + text if text.startswith("# 0") else text
+
+    def any_line(self):
         r = self.r.random()
         if r < 0.3:
             return self.tokens(self.r.randint(1, 8))
