@@ -143,12 +143,18 @@ private:
   void do_endif();
   void do_line();
   void do_diagnostic(bool is_error, const Token &name);
-  // Acts on the pragma whose words follow; true when it is one the engine
-  // knows (those also break the line once more when run by _Pragma). On a
-  // directive line a known pragma's line keeps the indentation of its first
-  // word, as the system's cpp writes it; other pragma lines are empty.
-  bool do_pragma(const Token &name, Buffer &owner, bool directive_line);
+  // Acts on the pragma whose words follow. On a directive line a pragma the
+  // engine acts on keeps the indentation of its first word, as the system's
+  // cpp writes it; the line of an unknown one is empty.
+  enum class PragmaKind { Unknown, Acted, Written };
+  PragmaKind do_pragma(const Token &name, Buffer &owner, bool directive_line);
+  // "message" and "redefine_extname": written out, macro-expanded.
+  // `line` is the line it stands on; `white`: white space before it.
+  void write_pragma(const Token &first, uint32_t line, bool directive_line, bool white);
   bool do_pragma_operator(const Token &name);
+  // The _Pragma being run: its line, and whether white space came before it.
+  uint32_t pragma_operator_line_ = 0;
+  bool pragma_operator_white_ = false;
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
   void push_if(bool skip, uint8_t type, Symbol *mi_macro);
@@ -221,6 +227,7 @@ private:
   int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
   int prevent_expansion_ = 0;
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
+  bool directive_padding_ = false; // a written pragma: its expansion keeps its spacing
   bool fatal_ = false;
   bool mi_valid_ = false;
   Symbol *mi_macro_ = nullptr;

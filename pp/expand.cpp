@@ -125,13 +125,13 @@ Token Engine::get_token() {
         }
         if (t.flags & kPasteLeft) {
           paste_all(t);
-          if (mode_.in_directive)
+          if (mode_.in_directive && !directive_padding_)
             continue;
           return padding_from(t);
         }
       } else {
         pop_context();
-        if (mode_.in_directive)
+        if (mode_.in_directive && !directive_padding_)
           continue;
         return avoid_paste();
       }
@@ -148,7 +148,7 @@ Token Engine::get_token() {
     if (prevent_expansion_)
       return t;
     if (enter_macro(t)) {
-      if (mode_.in_directive)
+      if (mode_.in_directive && !directive_padding_)
         continue;
       return padding_from(t);
     }
@@ -168,7 +168,9 @@ bool Engine::enter_macro(const Token &name) {
   // _Pragma is not run in a directive, nor while an argument is
   // pre-expanded: it runs where the argument lands, once per use.
   if (m->builtin == Builtin::Pragma) {
-    if (mode_.in_directive || expanding_args_ || !do_pragma_operator(name))
+    // In the text of a pragma written out it runs, as elsewhere.
+    if ((mode_.in_directive && !directive_padding_) || expanding_args_ ||
+        !do_pragma_operator(name))
       return false;
     // The text after it starts afresh: its own white space decides.
     std::vector<Token> v = take_vector();

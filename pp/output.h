@@ -29,6 +29,11 @@ public:
   // A source line starts with token t (its column gives the indentation).
   void line_change(const Token &t);
   void token(const Token &t);
+  // A pragma written out: "#pragma NAME" on a line of its own (after a
+  // blank when `space`, and a marker when needed), then its tokens through
+  // token(); pragma_end ends its line, counted as line `line`.
+  void pragma_start(const Token &name, uint32_t line, bool white);
+  void pragma_end(uint32_t line);
   // Goes on after a pragma run by the _Pragma operator: on a new line, at
   // `line` (with a marker when needed), indented for column `col`.
   void resume_line(uint32_t line, uint32_t col);

@@ -169,7 +169,8 @@ class Gen:
             return self.pick(["#pragma foo X", "#pragma pack(1)", "#pragma GCC diagnostic push",
                               "#pragma push_macro(\"X\")", "#pragma pop_macro(\"X\")",
                               "#pragma", "  #  pragma STDC FP_CONTRACT ON",
-                              "#pragma push_macro(\"a\")", "#pragma pop_macro(\"a\")"])
+                              "#pragma push_macro(\"a\")", "#pragma pop_macro(\"a\")",
+                              "  #pragma message(\"m\" X)", "#pragma redefine_extname X a"])
         if r < 0.6:
             return self.pick(['# %d "gen.c"', "# %d", '# %d "x.c" 2', "#%d", '# %d "y.c" 1 3']) % \
                 self.r.randint(1, 50)
@@ -177,7 +178,8 @@ class Gen:
             return "#line %d" % self.r.randint(1, 100) + \
                 (' "l.c"' if self.r.random() < 0.5 else "")
         if r < 0.66:
-            return self.tokens(1) + ' _Pragma("' + self.pick(["foo", "once", "bar x"]) + '") ' + \
+            return self.tokens(1) + ' _Pragma("' + self.pick(["foo", "once", "bar x",
+                                                              "message(\\\"m\\\" X)"]) + '") ' + \
                 self.tokens(self.r.randint(0, 2))
         if r < 0.75:
             return ""

@@ -18,3 +18,9 @@ E(i P(baz) j) T(k P(qux) l)
 m _Pragma("once") n
 #pragma
 o X
+/* Written out, macro-expanded, for the compiler that would follow. */
+   #pragma message("hi" X)
+#pragma redefine_extname X b
+p _Pragma("message(\"m\")") q
+   r P(redefine_extname X y) s
+#pragma message
