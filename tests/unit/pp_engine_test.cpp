@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "#if '\\n' == 10 && '\\x41' == 'A' && '\\101' == 65 && '\\e' == 27 && '\\'' == 39\nok3\n"
                  "#endif\n#if L'\xc3\xa9' == 233 && '\xc3\xa9' == 50089 && 'abcde' == 'bcde'\nok4\n#endif\n",
                  "ok1\nok2\nok3\nok4\n"},
-        // No pragma is written (one the engine knows leaves its indentation);
-        // push_macro and pop_macro act.
+        // An unknown pragma is not written; the line of one the engine acts
+        // on keeps its indentation; push_macro and pop_macro act.
         TextCase{"pragma",
                  "#pragma  foo   bar(1)\n#define P x\n#pragma P\nP\n#pragma push_macro(\"P\")\n"
                  "#undef P\nP\n#pragma pop_macro(\"P\")\nP\n#pragma pop_macro(\"P\")\nP\n",
