@@ -1,5 +1,5 @@
-// Directive lines: macro definitions, conditionals, includes, #line and
-// line markers, diagnostics and pragmas. A "#" line that is no directive
+// Directive lines: macro definitions, conditionals, includes, #line,
+// diagnostics and pragmas. A "#" line that is no directive
 // passes through as text, as assemblers expect.
 
 #include "directives.h"
@@ -14,7 +14,7 @@ namespace vpp {
 static const char *const kDirectiveNames[kDirCount] = {
     "define", "undef", "include", "include_next", "import", "if",    "ifdef",  "ifndef", "elif",
     "else",   "endif", "line",    "error",        "warning", "pragma", "ident", "sccs",
-    "elifdef", "elifndef"};
+    "elifdef", "elifndef", "assert", "unassert"};
 
 void register_directives(SymbolTable &symbols) {
   for (int i = 0; i < kDirCount; ++i)
@@ -103,7 +103,9 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirLine: do_line(); break;
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
-      case kDirPragma: do_pragma(dname, *buffers_.back(), directive_line_); break;
+      case kDirPragma: do_pragma(dname, *buffers_.back(), true); break;
+      case kDirAssert: do_assert(true, dname); break;
+      case kDirUnassert: do_assert(false, dname); break;
       default: break; // #ident and #sccs: nothing to keep
       }
     }
@@ -111,10 +113,10 @@ bool Engine::handle_directive(const Token &hash) {
     // The null directive.
   } else if (mode_.skipping) {
     // An unknown directive in a skipped group.
-  } else if (dname.kind == Tok::Number && try_line_marker(dname)) {
-    // A line marker, as the preprocessor itself writes them.
   } else {
-    // Not a directive: the "#" goes out as text, followed by this line.
+    // Not a directive: the "#" goes out as text, followed by this line. A
+    // line marker ("# 5 "x.c"") is such a line too in assembler source:
+    // numbering goes on from the real position.
     consumed = false;
     lookahead_.push_back(dname);
   }
@@ -122,7 +124,6 @@ bool Engine::handle_directive(const Token &hash) {
     skip_rest_of_line();
   mode_.in_directive = false;
   mode_.angled_headers = false;
-  mode_.quiet_literals = false;
   parsing_args_ = saved_parsing;
   prevent_expansion_ = saved_prevent;
   mode_.args_newline_white = saved_newline_white;
@@ -488,53 +489,7 @@ void Engine::do_line() {
     out_->file_change(FileChange::Rename, b.presumed, line, b.sysp, 0);
 }
 
-bool Engine::try_line_marker(const Token &number) {
-  std::vector<Token> seen{number};
-  auto give_back = [&]() {
-    for (size_t i = seen.size(); i-- > 1;)
-      lookahead_.push_back(seen[i]);
-    return false;
-  };
-  uint32_t line = 0;
-  if (!all_digits(number.spelling()) || !parse_line_number(number.spelling(), line))
-    return give_back();
-  Buffer &b = *buffers_.back();
-  Token f = directive_token();
-  if (f.kind == Tok::Eof) {
-    b.lexer->set_next_line(line);
-    if (out_)
-      out_->file_change(FileChange::Rename, b.presumed, line, b.sysp, 0);
-    return true;
-  }
-  seen.push_back(f);
-  if (f.kind != Tok::String || f.text[0] != '"')
-    return give_back();
-  int flags[4] = {0, 0, 0, 0};
-  int last = 0;
-  for (;;) {
-    Token n = directive_token();
-    if (n.kind == Tok::Eof)
-      break;
-    seen.push_back(n);
-    if (n.kind != Tok::Number || n.len != 1 || n.text[0] < '1' || n.text[0] > '4' ||
-        n.text[0] - '0' <= last)
-      return give_back();
-    last = n.text[0] - '0';
-    flags[last - 1] = 1;
-  }
-  if (flags[0] && flags[1])
-    return give_back();
-  b.presumed = unquote_file_name(f.spelling());
-  b.sysp = flags[2] ? (flags[3] ? 2 : 1) : 0;
-  b.lexer->set_next_line(line);
-  FileChange reason = flags[0] ? FileChange::Enter : flags[1] ? FileChange::Leave : FileChange::Rename;
-  if (out_)
-    out_->file_change(reason, b.presumed, line, b.sysp, directive_line_);
-  return true;
-}
-
 void Engine::do_diagnostic(bool is_error, const Token &name) {
-  mode_.quiet_literals = true;
   std::string msg = std::string("#") + (is_error ? "error " : "warning ");
   bool first = true;
   for (;;) {
@@ -546,7 +501,6 @@ void Engine::do_diagnostic(bool is_error, const Token &name) {
     first = false;
     msg += t.spelling();
   }
-  mode_.quiet_literals = false;
   Location loc{last_file_, name.line, name.col};
   if (is_error)
     error(loc, msg);

@@ -10,7 +10,7 @@ namespace vpp {
 enum DirectiveKind : int8_t {
   kDirDefine, kDirUndef, kDirInclude, kDirIncludeNext, kDirImport, kDirIf, kDirIfdef,
   kDirIfndef, kDirElif, kDirElse, kDirEndif, kDirLine, kDirError, kDirWarning, kDirPragma,
-  kDirIdent, kDirSccs, kDirElifdef, kDirElifndef, kDirCount
+  kDirIdent, kDirSccs, kDirElifdef, kDirElifndef, kDirAssert, kDirUnassert, kDirCount
 };
 
 void register_directives(SymbolTable &symbols);

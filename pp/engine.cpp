@@ -69,6 +69,7 @@ bool Engine::read_main_file(const std::string &path) {
   b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
   last_file_ = &b->presumed;
   buffers_.push_back(std::move(b));
+  stacked_ids_.insert({f->dev, f->ino}); // read, for a #pragma once in it
   mi_valid_ = true;
   mi_macro_ = nullptr;
   if (config_.collect_deps && dep_seen_.insert(path).second)
@@ -249,6 +250,10 @@ Token Engine::lex_base() {
       lookahead_.pop_back();
     } else {
       t = lex_file();
+      // A line read afresh, not while an invocation looks for its
+      // arguments (a token read again from the lookahead does not count).
+      if ((t.flags & kBol) && parsing_args_ == 0 && !mode_.in_directive)
+        fresh_line_ = t;
     }
     if (mode_.in_directive || fatal_)
       return t;

@@ -142,14 +142,35 @@ private:
   void do_else();
   void do_endif();
   void do_line();
-  bool try_line_marker(const Token &number);
   void do_diagnostic(bool is_error, const Token &name);
-  void do_pragma(const Token &name, Buffer &owner, uint32_t line);
+  // Acts on the pragma whose words follow. On a directive line a pragma the
+  // engine acts on keeps the indentation of its first word, as the system's
+  // cpp writes it; the line of an unknown one is empty.
+  enum class PragmaKind { Unknown, Acted, Written };
+  PragmaKind do_pragma(const Token &name, Buffer &owner, bool directive_line);
+  // "message" and "redefine_extname": written out, macro-expanded.
+  // `line` is the line it stands on; `white`: white space before it.
+  void write_pragma(const Token &first, uint32_t line, bool directive_line, bool white);
   bool do_pragma_operator(const Token &name);
+  // The _Pragma being run: its line, and whether white space came before it.
+  uint32_t pragma_operator_line_ = 0;
+  bool pragma_operator_white_ = false;
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
   void push_if(bool skip, uint8_t type, Symbol *mi_macro);
   void run_command_line_directive(int kind, const std::string &text);
+
+  // Assertions, a deprecated extension kept for old headers (assertions.cpp).
+  // #assert pred(answer) and #unassert pred[(answer)].
+  void do_assert(bool assert, const Token &name);
+  // Reads "pred" and an optional "(answer)" after a "#" (with `next` giving
+  // the tokens); false with a message when malformed. *has_answer tells
+  // whether an answer was given; the token after a predicate without one is
+  // left in *after.
+  bool parse_assertion(Token (Engine::*next)(), bool answer_required, Symbol *&pred,
+                       std::vector<std::string> &answer, bool &has_answer, Token *after);
+  // The value of "#pred" or "#pred(answer)" in #if.
+  bool test_assertion(Symbol *pred, const std::vector<std::string> &answer, bool has_answer);
 
   // #if expressions (expr.cpp).
   // True when the expression holds. For #if, *guard is set to X when the
@@ -189,6 +210,8 @@ private:
   std::map<std::string, CachedFile> files_;
   std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
   std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
+  std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
+  std::map<Symbol *, std::vector<std::vector<std::string>>> assertions_; // answers, as spellings
   std::vector<std::string> deps_;
   std::set<std::string> dep_seen_;
   std::vector<std::string> pre_includes_;
@@ -198,10 +221,13 @@ private:
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
   Token last_token_;
+  Token fresh_line_; // first token of the last line begun outside an invocation
   const std::string *last_file_ = nullptr;
 
   int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
   int prevent_expansion_ = 0;
+  int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
+  bool directive_padding_ = false; // a written pragma: its expansion keeps its spacing
   bool fatal_ = false;
   bool mi_valid_ = false;
   Symbol *mi_macro_ = nullptr;

@@ -125,13 +125,13 @@ Token Engine::get_token() {
         }
         if (t.flags & kPasteLeft) {
           paste_all(t);
-          if (mode_.in_directive)
+          if (mode_.in_directive && !directive_padding_)
             continue;
           return padding_from(t);
         }
       } else {
         pop_context();
-        if (mode_.in_directive)
+        if (mode_.in_directive && !directive_padding_)
           continue;
         return avoid_paste();
       }
@@ -148,7 +148,7 @@ Token Engine::get_token() {
     if (prevent_expansion_)
       return t;
     if (enter_macro(t)) {
-      if (mode_.in_directive)
+      if (mode_.in_directive && !directive_padding_)
         continue;
       return padding_from(t);
     }
@@ -165,8 +165,19 @@ bool Engine::enter_macro(const Token &name) {
     top_macro_ = sym;
   }
   uint32_t exp_line = current_exp_line(name);
-  if (m->builtin == Builtin::Pragma)
-    return !mode_.in_directive && do_pragma_operator(name);
+  // _Pragma is not run in a directive, nor while an argument is
+  // pre-expanded: it runs where the argument lands, once per use.
+  if (m->builtin == Builtin::Pragma) {
+    // In the text of a pragma written out it runs, as elsewhere.
+    if ((mode_.in_directive && !directive_padding_) || expanding_args_ ||
+        !do_pragma_operator(name))
+      return false;
+    // The text after it starts afresh: its own white space decides.
+    std::vector<Token> v = take_vector();
+    v.push_back(avoid_paste());
+    push_context(nullptr, std::move(v), exp_line);
+    return true;
+  }
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
     // An operator of #if, which reads it there.
     if (!mode_.in_directive)
@@ -338,12 +349,14 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   if (arg.raw.empty())
     return;
   push_direct_context(nullptr, arg.raw, exp_line);
+  ++expanding_args_;
   for (;;) {
     Token t = get_token();
     if (t.kind == Tok::Eof)
       break;
     arg.expanded.push_back(t);
   }
+  --expanding_args_;
   // The sentinel has been read: its context is done.
   if (!fatal_)
     pop_context();
@@ -366,7 +379,7 @@ Token Engine::stringify(const Token *tokens, size_t n) {
         s += ' ';
     }
     source = None;
-    if (t.kind == Tok::String) {
+    if (t.kind == Tok::String || t.kind == Tok::Char) {
       for (char c : t.spelling()) {
         if (c == '\\' || c == '"')
           s += '\\';
@@ -406,6 +419,14 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   VaOpt va_update = VaOpt::Include;
   long va_start = -1;
   bool va_open = false;
+  // Whether the last operand (or chain of "##" operands) of the content
+  // gave no token: a "##" after the __VA_OPT__ then pastes a placemarker,
+  // so the token before it is left alone.
+  bool va_last_empty = false;
+  auto note_operand = [&](size_t si, bool empty) {
+    bool chained = si > 0 && (body[si - 1].flags & kPasteLeft);
+    va_last_empty = (chained ? va_last_empty : true) && empty;
+  };
   auto last_is_va_start = [&]() {
     return va_open && va_start >= 0 && static_cast<long>(out.size()) - 1 == va_start;
   };
@@ -420,6 +441,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
           out.push_back(padding_from(src));
         va_start = out.empty() ? -1 : static_cast<long>(out.size()) - 1;
         va_open = true;
+        va_last_empty = false;
         continue;
       }
       if (va_state == 1) {
@@ -481,7 +503,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
           }
           if (start >= 0 && last == start && (out[static_cast<size_t>(start)].flags & kPasteLeft))
             out[static_cast<size_t>(start)].flags &= static_cast<uint8_t>(~kPasteLeft);
-          if (src.flags & kPasteLeft) {
+          if ((src.flags & kPasteLeft) && !(va_last_empty && last > start)) {
             if (last >= 0 && out[static_cast<size_t>(last)].kind != Tok::Padding)
               out[static_cast<size_t>(last)].flags |= kPasteLeft;
           } else {
@@ -494,6 +516,8 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
       }
     }
     if (src.kind != Tok::MacroArg) {
+      if (va_open)
+        note_operand(si, false);
       out.push_back(src);
       continue;
     }
@@ -502,6 +526,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     const Token *from;
     size_t count;
     long paste_flag = -1;
+    bool raw = false; // an operand of "##", copied as written
     if (src.flags & kStringify) {
       if (!arg.has_stringified) {
         arg.stringified = stringify(arg.raw.data(), arg.count());
@@ -512,9 +537,11 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     } else if (src.flags & kPasteLeft) {
       from = arg.raw.data();
       count = arg.count();
+      raw = true;
     } else if (after_paste) {
       from = arg.raw.data();
       count = arg.count();
+      raw = true;
       if (!out.empty()) {
         Token &last = out.back();
         if (last.kind == Tok::Comma && m->variadic && src.arg == nparams - 1) {
@@ -543,12 +570,24 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
     }
     if (fatal_)
       return;
+    if (va_open) {
+      bool empty = true;
+      for (size_t i = 0; i < count && empty; ++i)
+        empty = from[i].kind == Tok::Padding;
+      note_operand(si, empty);
+    }
     // Padding on the left of an argument, unless it is the right side of "##".
     if (si > 0 && !after_paste && !last_is_va_start())
       out.push_back(padding_from(src));
     if (count) {
       expansion_tokens_ += count;
+      size_t first = out.size();
       out.insert(out.end(), from, from + count);
+      // Copied as written, they now belong to this expansion: a __LINE__
+      // among them means the line of the invocation, as in the body.
+      if (raw)
+        for (size_t i = first; i < out.size(); ++i)
+          out[i].flags |= kFromMacro;
       if (src.flags & kPasteLeft)
         paste_flag = static_cast<long>(out.size() - 1);
     }
@@ -568,8 +607,11 @@ bool Engine::paste(Token &lhs, const Token &rhs) {
   uint8_t keep = static_cast<uint8_t>((lhs.flags & kPrevWhite) | kFromMacro);
   std::string_view r = rhs.kind == Tok::Padding ? std::string_view() : rhs.spelling();
   std::string_view l = lhs.kind == Tok::Padding ? std::string_view() : lhs.spelling();
-  // Fast paths: identifiers and numbers only grow.
-  if (lhs.kind == Tok::Name && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
+  // Fast paths: a name grows by a name or by a number of identifier
+  // characters, a number by a name or a number. A name and a number such as
+  // ".5" or "1e+3" are no single token: they go through the lexer below.
+  if (lhs.kind == Tok::Name &&
+      (rhs.kind == Tok::Name || (rhs.kind == Tok::Number && spelled_as_identifier_chars(rhs)))) {
     std::string joined;
     joined.reserve(l.size() + r.size());
     joined.append(l).append(r);
@@ -597,7 +639,6 @@ bool Engine::paste(Token &lhs, const Token &rhs) {
   SourceText text = prepare_source(buf);
   LexMode mode;
   mode.in_directive = true;
-  mode.quiet_literals = true;
   Lexer lexer(text, last_file_, mode, symbols_, diags_);
   Token t = lexer.lex();
   Token after = lexer.lex();

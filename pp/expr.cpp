@@ -341,6 +341,9 @@ private:
     case Tok::Number:
       ++pos_;
       return number(*t, v);
+    case Tok::Char:
+      ++pos_;
+      return character(*t, v);
     case Tok::Name:
       ++pos_;
       v = Value{};
@@ -461,6 +464,157 @@ private:
     return true;
   }
 
+  static int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'a' && c <= 'f')
+      return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    return -1;
+  }
+
+  // Appends code point cp to `units`: as its UTF-8 octets for a narrow
+  // constant (the execution character set), as itself for a wide one.
+  static void put_code_point(std::vector<uint32_t> &units, uint32_t cp, bool wide) {
+    if (wide || cp < 0x80) {
+      units.push_back(cp);
+    } else if (cp < 0x800) {
+      units.push_back(0xc0 | (cp >> 6));
+      units.push_back(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+      units.push_back(0xe0 | (cp >> 12));
+      units.push_back(0x80 | ((cp >> 6) & 0x3f));
+      units.push_back(0x80 | (cp & 0x3f));
+    } else {
+      units.push_back(0xf0 | ((cp >> 18) & 0x07));
+      units.push_back(0x80 | ((cp >> 12) & 0x3f));
+      units.push_back(0x80 | ((cp >> 6) & 0x3f));
+      units.push_back(0x80 | (cp & 0x3f));
+    }
+  }
+
+  // A character constant: 'c' (char: 8 bits, signed), a multi-character
+  // 'ab' (int: 32 bits, the characters in order from the high end), L'c'
+  // (wchar_t: 32 bits, signed; of several characters the last counts).
+  bool character(const Token &t, Value &v) {
+    std::string_view s = t.spelling();
+    bool wide = s[0] == 'L';
+    s = s.substr(wide ? 2 : 1, s.size() - (wide ? 3 : 2));
+    const uint32_t width = wide ? 32 : 8;
+    const uint32_t mask = wide ? 0xffffffffu : 0xffu;
+    std::vector<uint32_t> units;
+    for (size_t i = 0; i < s.size();) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (c != '\\') {
+        if (!wide || c < 0x80) {
+          units.push_back(c);
+          ++i;
+          continue;
+        }
+        // A wide constant holds the code point of a UTF-8 sequence.
+        size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        uint32_t cp = n == 1 ? c : c & (0x7f >> n);
+        size_t j = 1;
+        for (; j < n && i + j < s.size() && (s[i + j] & 0xc0) == 0x80; ++j)
+          cp = (cp << 6) | (s[i + j] & 0x3f);
+        units.push_back(j == n ? cp : c);
+        i += j == n ? n : 1;
+        continue;
+      }
+      char e = i + 1 < s.size() ? s[i + 1] : '\\';
+      i += 2;
+      uint32_t value = 0;
+      switch (e) {
+      case '\\': case '\'': case '"': case '?': value = static_cast<unsigned char>(e); break;
+      case '(': case '{': case '[': case '%': value = static_cast<unsigned char>(e); break;
+      case 'a': value = 7; break;
+      case 'b': value = 8; break;
+      case 'f': value = 12; break;
+      case 'n': value = 10; break;
+      case 'r': value = 13; break;
+      case 't': value = 9; break;
+      case 'v': value = 11; break;
+      case 'e': case 'E': value = 27; break;
+      case 'x': {
+        bool any = false, overflow = false;
+        uint64_t x = 0;
+        for (int d; i < s.size() && (d = hex_digit(s[i])) >= 0; ++i) {
+          any = true;
+          x = (x << 4) | static_cast<uint64_t>(d);
+          if (x > mask)
+            overflow = true;
+          x &= 0xffffffffu;
+        }
+        if (!any) {
+          fail("\\x used with no following hex digits");
+          return false;
+        }
+        if (overflow)
+          warn("hex escape sequence out of range", true);
+        value = static_cast<uint32_t>(x) & mask;
+        break;
+      }
+      case 'u':
+      case 'U': {
+        size_t want = e == 'u' ? 4 : 8, got = 0;
+        uint32_t cp = 0;
+        for (int d; got < want && i < s.size() && (d = hex_digit(s[i])) >= 0; ++i, ++got)
+          cp = (cp << 4) | static_cast<uint32_t>(d);
+        if (got < want) {
+          fail("incomplete universal character name \\" + std::string(1, e) +
+               std::string(s.substr(i - got, got)));
+          return false;
+        }
+        warn("universal character names are only valid in C++ and C99", true);
+        put_code_point(units, cp, wide);
+        continue;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          value = static_cast<uint32_t>(e - '0');
+          for (int n = 1; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n, ++i)
+            value = value * 8 + static_cast<uint32_t>(s[i] - '0');
+          if (value > mask) {
+            warn("octal escape sequence out of range", true);
+            value &= mask;
+          }
+          break;
+        }
+        warn(std::string("unknown escape sequence: '\\") + e + "'", true);
+        value = static_cast<unsigned char>(e);
+        break;
+      }
+      units.push_back(value);
+    }
+    if (units.empty()) {
+      fail("empty character constant");
+      return false;
+    }
+    uint32_t result = 0;
+    uint32_t bits = width;
+    if (wide) {
+      if (units.size() > 1)
+        warn("character constant too long for its type", true);
+      result = units.back();
+    } else {
+      for (uint32_t u : units)
+        result = (result << 8) | (u & 0xff);
+      if (units.size() > 4)
+        warn("character constant too long for its type", true);
+      else if (units.size() > 1)
+        warn("multi-character character constant", true);
+      if (units.size() > 1)
+        bits = 32;
+    }
+    // Sign-extend from the type's width (char, int and wchar_t are signed).
+    uint64_t sign = uint64_t(1) << (bits - 1);
+    uint64_t r = bits == 32 ? result : (result & 0xff);
+    v.v = (r ^ sign) - sign;
+    v.is_unsigned = false;
+    return true;
+  }
+
   Engine &e_;
   std::vector<Token> &toks_;
   std::string directive_;
@@ -476,10 +630,33 @@ bool Engine::eval_condition(Symbol **guard) {
   Symbol *guard_sym = nullptr;
   bool ok = true;
   std::string directive = guard ? "if" : "elif";
+  Token pending; // read after a predicate without an answer
+  bool have_pending = false;
   for (;;) {
-    Token t = directive_token_expanded();
+    Token t = have_pending ? pending : directive_token_expanded();
+    have_pending = false;
     if (t.kind == Tok::Eof)
       break;
+    if (t.kind == Tok::Hash) {
+      Location loc{last_file_, directive_line_, directive_col_};
+      warning(loc, "assertions are a deprecated extension");
+      Symbol *pred = nullptr;
+      std::vector<std::string> answer;
+      bool has_answer = false;
+      if (!parse_assertion(&Engine::directive_token_expanded, false, pred, answer, has_answer,
+                           &pending)) {
+        ok = false;
+        break;
+      }
+      have_pending = !has_answer;
+      guard_state = Invalid;
+      Token v;
+      v.kind = Tok::Number;
+      v.text = test_assertion(pred, answer, has_answer) ? "1" : "0";
+      v.len = 1;
+      toks.push_back(v);
+      continue;
+    }
     bool from_file = !(t.flags & kFromMacro);
     if (t.kind == Tok::Name && t.sym == sym_defined_) {
       ++prevent_expansion_;

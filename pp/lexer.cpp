@@ -97,6 +97,10 @@ const char *Lexer::skip_block_comment(const char *p) {
   }
 }
 
+// A string or character constant closed on its line is one token. A quote
+// left open is no error in assembler source (an apostrophe in a comment of
+// an assembler line): from the quote to the end of the line is one token
+// of kind Other, passed through as written, comments and all.
 void Lexer::lex_string(Token &t, const char *start, const char *p) {
   // p is just past the opening quote; start at its prefix, if any.
   char term = p[-1];
@@ -106,14 +110,10 @@ void Lexer::lex_string(Token &t, const char *start, const char *p) {
       p += 2;
     } else if (c == term) {
       ++p;
-      t.kind = Tok::String;
+      t.kind = term == '"' ? Tok::String : Tok::Char;
       break;
     } else if (c == '\n') {
       t.kind = Tok::Other;
-      if (!mode_.skipping && !mode_.quiet_literals) {
-        Location loc{file_, t.line, t.col};
-        diags_.error(loc, "missing terminating \" character");
-      }
       break;
     } else {
       ++p;
@@ -182,7 +182,7 @@ Token Lexer::lex() {
   Tok k;
   switch (c) {
   case 'L':
-    if (*p == '"') {
+    if (*p == '"' || *p == '\'') {
       ++p;
       lex_string(t, start, p);
       return t;
@@ -193,6 +193,9 @@ Token Lexer::lex() {
       while (is_id_char(*p))
         ++p;
       Symbol *sym = symbols_.intern(std::string_view(start, static_cast<size_t>(p - start)));
+      if (sym->poisoned && !mode_.skipping && !mode_.poisoned_ok)
+        diags_.error(Location{file_, t.line, t.col},
+                     "attempt to use poisoned \"" + std::string(sym->name) + "\"");
       t.kind = Tok::Name;
       t.sym = sym;
       t.text = sym->name.data();
@@ -222,6 +225,7 @@ Token Lexer::lex() {
     k = Tok::Other;
     break;
   case '"':
+  case '\'':
     lex_string(t, start, p);
     return t;
   case '<':

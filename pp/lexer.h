@@ -18,9 +18,9 @@ namespace vpp {
 struct LexMode {
   bool in_directive = false;  // a newline ends the token stream (Eof)
   bool angled_headers = false; // "<...>" is a header name; "\" is no escape
-  bool skipping = false;      // inside a failed conditional: no literal errors
-  bool quiet_literals = false; // #error / #warning text: no literal errors
+  bool skipping = false;      // inside a failed conditional: no warnings
   bool args_newline_white = false; // collecting macro arguments: a newline is white space
+  bool poisoned_ok = false; // the names of a #pragma GCC poison line
 };
 
 struct SourceText;

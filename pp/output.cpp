@@ -123,20 +123,34 @@ void OutputWriter::token(const Token &t) {
   flush_if_full();
 }
 
-void OutputWriter::pragma_line(uint32_t line, const std::string &text) {
+void OutputWriter::pragma_start(const Token &name, uint32_t line, bool white) {
+  // The blank a token in its place would get.
+  if (avoid_paste_ && source_ != Source::None ? source_ == Source::White : white)
+    put(' ');
+  printed_ = true;
   maybe_print_line(line);
   put("#pragma ");
-  put(text);
-  put('\n');
-  printed_ = false;
-  ++src_line_;
+  put(name.spelling());
+  printed_ = true;
+  avoid_paste_ = false;
+  source_ = Source::None;
+  prev_ = name;
+  have_prev_ = true;
 }
 
-void OutputWriter::resume_line(uint32_t line) {
+void OutputWriter::pragma_end(uint32_t line) {
+  put('\n');
+  printed_ = false;
+  src_line_ = line + 1;
+}
+
+void OutputWriter::resume_line(uint32_t line, uint32_t col) {
   maybe_print_line(line);
   have_prev_ = false;
   source_ = Source::None;
   printed_ = true;
+  for (uint32_t spaces = col > 2 ? col - 2 : 0; spaces > 0; --spaces)
+    put(' ');
 }
 
 void OutputWriter::finish(bool end_line) {

@@ -29,11 +29,14 @@ public:
   // A source line starts with token t (its column gives the indentation).
   void line_change(const Token &t);
   void token(const Token &t);
-  // A "#pragma" line passed through: its words as written.
-  void pragma_line(uint32_t line, const std::string &text);
-  // Goes on after a pragma written in the middle of a line (from the
-  // _Pragma operator): back to `line` with a marker when needed.
-  void resume_line(uint32_t line);
+  // A pragma written out: "#pragma NAME" on a line of its own (after a
+  // blank when `space`, and a marker when needed), then its tokens through
+  // token(); pragma_end ends its line, counted as line `line`.
+  void pragma_start(const Token &name, uint32_t line, bool white);
+  void pragma_end(uint32_t line);
+  // Goes on after a pragma run by the _Pragma operator: on a new line, at
+  // `line` (with a marker when needed), indented for column `col`.
+  void resume_line(uint32_t line, uint32_t col);
   // Ends the output: a pending line is finished with a line feed unless
   // end_line is false.
   void finish(bool end_line = true);

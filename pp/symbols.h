@@ -23,6 +23,7 @@ struct Symbol {
   std::string_view name;
   Macro *macro = nullptr; // the current definition, if any
   bool disabled = false;  // its expansion is being rescanned
+  bool poisoned = false;  // named by #pragma GCC poison: any later use is an error
   int8_t directive = -1;  // index of the directive of this name, if any
 };
 

@@ -21,9 +21,7 @@ static char operator_first_char(const Token &b) {
   return 0;
 }
 
-// A number made only of letters, digits, "_" and "$" would join a name
-// written just before it; one with a "." or a sign lexes apart anyway.
-static bool spelled_as_identifier_chars(const Token &t) {
+bool spelled_as_identifier_chars(const Token &t) {
   for (char c : t.spelling()) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
               c == '_' || c == '$';
@@ -51,10 +49,11 @@ bool tokens_would_paste(const Token &a, const Token &b) {
   case Tok::Dot: return c == '.' || c == '%' || b.kind == Tok::Number;
   case Tok::Hash: return c == '#' || c == '%';
   case Tok::Name:
-    return b.kind == Tok::Name || b.kind == Tok::String ||
+    return b.kind == Tok::Name || b.kind == Tok::String || b.kind == Tok::Char ||
            (b.kind == Tok::Number && spelled_as_identifier_chars(b));
   case Tok::Number:
-    return b.kind == Tok::Number || b.kind == Tok::Name || c == '.' || c == '+' || c == '-';
+    return b.kind == Tok::Number || b.kind == Tok::Name || b.kind == Tok::Char || c == '.' ||
+           c == '+' || c == '-';
   case Tok::Other: return a.len > 0 && a.text[0] == '\\' && b.kind == Tok::Name;
   case Tok::LessEq: return c == '>';
   default: return false;

@@ -24,8 +24,9 @@ enum class Tok : uint8_t {
   Name,       // identifier (may hold "$")
   Number,     // pp-number
   String,     // "..." or L"..."
+  Char,       // '...' or L'...', closed on its line
   HeaderName, // <...> in an include directive
-  Other,      // any other single character, or an unterminated literal
+  Other,      // any other single character, or a quote left open: the rest of its line
   MacroArg,   // parameter reference inside a macro body
   Padding,    // spacing hint between expansions; never printed
   Eof         // end of a line in a directive, of an argument or of a file
@@ -64,6 +65,11 @@ static_assert(sizeof(Token) <= 32, "keep tokens small");
 
 // Spelling of an operator kind ("+=", "##", ...).
 std::string_view operator_spelling(Tok kind);
+
+// True when the spelling is made only of letters, digits, "_" and "$": such
+// a number joins a name written just before it into one name; one with a
+// "." or a sign lexes apart from it.
+bool spelled_as_identifier_chars(const Token &t);
 
 // True when printing `b` right after `a` could make them lex as something
 // else, so a blank must separate them.

@@ -80,11 +80,28 @@ TEST_P(EngineText, Preprocesses) { EXPECT_EQ(text_of(GetParam().input), GetParam
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineText,
     testing::Values(
-        // A single quote starts no character constant: macros expand inside.
-        TextCase{"quotes", "#define X 1\n'X' don't X\n", "'1' don't 1\n"},
-        // A pragma passes through, spelled as written; #pragma once does not.
-        TextCase{"pragma", "#pragma  foo   bar(1)\n#define P x\n#pragma P\nP\n",
-                 "#pragma foo bar(1)\n#pragma P\nx\n"},
+        // A quote closed on its line is a character constant: nothing expands
+        // inside; one left open takes the rest of its line, unexpanded.
+        TextCase{"quotes", "#define X 1\n'X' X'X' 'X /* c */' L'X' don't X /* c */\nX\n",
+                 "'X' 1 'X' 'X /* c */' L'X' don't X /* c */\n1\n"},
+        // "#" escapes the quotes and backslashes of a character constant.
+        TextCase{"stringify_char", "#define s(x) #x\ns('\\4') s('\"') s(\"'\")\n",
+                 "\"'\\\\4'\" \"'\\\"'\" \"\\\"'\\\"\"\n"},
+        // Character constants have their values in #if: char and wchar_t
+        // signed, several characters an int from the high end, the last
+        // character of a wide one.
+        TextCase{"char_values",
+                 "#if 'a' == 97 && '\\377' < 0 && 'ab' == 24930 && '\\377\\377\\377\\377' == -1\nok1\n"
+                 "#endif\n#if L'\\0' - 1 < 0 && L'ab' == 98 && L'\\xffffffff' == -1\nok2\n#endif\n"
+                 "#if '\\n' == 10 && '\\x41' == 'A' && '\\101' == 65 && '\\e' == 27 && '\\'' == 39\nok3\n"
+                 "#endif\n#if L'\xc3\xa9' == 233 && '\xc3\xa9' == 50089 && 'abcde' == 'bcde'\nok4\n#endif\n",
+                 "ok1\nok2\nok3\nok4\n"},
+        // An unknown pragma is not written; the line of one the engine acts
+        // on keeps its indentation; push_macro and pop_macro act.
+        TextCase{"pragma",
+                 "#pragma  foo   bar(1)\n#define P x\n#pragma P\nP\n#pragma push_macro(\"P\")\n"
+                 "#undef P\nP\n#pragma pop_macro(\"P\")\nP\n#pragma pop_macro(\"P\")\nP\n",
+                 "x\n       \nP\n       \nx\n       \nx\n"},
         // A "#" line that is no directive is text, with its macros expanded.
         TextCase{"hash", "#define X 1\n#foo X\n.org X\n", "#foo 1\n.org 1\n"},
         TextCase{"intmax",
@@ -93,9 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "#if (1 ? -1 : 0u) > 0 && (0 ? 0u : -1) > 0 && !(1 ? -1 : 0)\nnot_here\n#endif\n"
                  "#if (-1 >> 63) == -1 && (1u << 63) >> 63 == 1 && (1 << -1) == 0\nok3\n#endif\n",
                  "ok1\nok2\nok3\n"},
-        // _Pragma runs a pragma; one that passes through gets its own line.
-        TextCase{"pragma_operator", "#define P(x) _Pragma(#x)\na P(foo  \"s\") b\n",
-                 "a\n#pragma foo \"s\"\n b\n"},
+        // _Pragma runs a pragma and breaks the line; in an argument it runs
+        // where the argument lands, once per use.
+        TextCase{"pragma_operator",
+                 "#define P(x) _Pragma(#x)\n#define T(x) x x\n#define N(x)\n"
+                 "a P(foo  \"s\") b\nT(c P(push_macro(\"P\")) d) N(P(pop_macro(\"P\")))\n",
+                 "a\n b\nc\n\n d c\n\n d\n"},
         TextCase{"short_circuit", "#if 0 && (1 / 0)\n#elif 1 || (1 % 0)\nok\n#endif\n", "ok\n"},
         TextCase{"elif_not_evaluated", "#if 1\na\n#elif 1/0\nb\n#endif\n", "a\n"},
         // #elifdef and #elifndef test a name; the first group taken wins.
@@ -111,15 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "#define a b\n#define b c a\n#define c(x) x a\na\nc(c)(1)\n",
                  "c a\nc c a(1)\n"}));
 
-TEST_F(EngineTest, LineMarkersInTheInputAreFollowed) {
+// In assembler source a line marker is no directive: it passes through as
+// text (a "#" after an expansion gets a blank, as any "#" would) and the
+// numbering goes on from the real position.
+TEST_F(EngineTest, LineMarkersInTheInputAreText) {
   std::string out, err;
   ASSERT_EQ(run("a\n# 40 \"gen.link\"\n__LINE__ __FILE__\n# 7 \"back.link\" 2\nb\n# 5 x y\n", out,
                 err),
             0)
       << err;
-  EXPECT_EQ(out, "# 1 \"" + (dir_ / "main.link").string() +
-                     "\"\n# 1 \"<command-line>\"\n# 1 \"" + (dir_ / "main.link").string() +
-                     "\"\na\n# 40 \"gen.link\"\n40 \"gen.link\"\n# 7 \"back.link\" 2\nb\n"
+  std::string main = (dir_ / "main.link").string();
+  EXPECT_EQ(out, "# 1 \"" + main + "\"\n# 1 \"<command-line>\"\n# 1 \"" + main +
+                     "\"\na\n# 40 \"gen.link\"\n3 \"" + main + "\"\n # 7 \"back.link\" 2\nb\n"
                      "# 5 x y\n");
 }
 
@@ -130,7 +153,7 @@ TEST_F(EngineTest, PragmaOnceAndImportReadAFileOnce) {
   std::string out = text_of("#include \"once.h\"\n#include \"once.h\"\n#include \"./once.h\"\n"
                             "#import \"imp.h\"\n#import \"imp.h\"\n#include \"imp.h\"\n"
                             "#include \"op.h\"\n#include \"op.h\"\n");
-  EXPECT_EQ(out, "once\nimp\n\nop\n");
+  EXPECT_EQ(out, "       \nonce\nimp\n\n\n op\n");
 }
 
 TEST_F(EngineTest, SystemDirectoriesMarkTheirHeaders) {
@@ -181,6 +204,37 @@ TEST_F(EngineTest, DateAndTimeFollowSourceDateEpoch) {
   EXPECT_EQ(run("__DATE__\n", out, err, false), 1);
   unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_NE(err.find("SOURCE_DATE_EPOCH must expand to a non-negative integer"), std::string::npos);
+}
+
+TEST_F(EngineTest, PoisonedNamesAreErrors) {
+  std::string out, err;
+  EXPECT_EQ(run("#define Y\n#pragma GCC poison Z Y\n#if 0\nZ\n#endif\nZ\n#pragma GCC poison Z\n", out,
+                err),
+            1);
+  std::string main = (dir_ / "main.link").string();
+  EXPECT_EQ(err, main + ":2:22: warning: poisoning existing macro \"Y\"\n" + main +
+                     ":6:1: error: attempt to use poisoned \"Z\"\n");
+}
+
+TEST_F(EngineTest, MalformedAssertionsAreErrors) {
+  struct Case {
+    const char *text;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"#assert\n", ":1:2: error: assertion without predicate"},
+      {"#assert 1(x)\n", ":1:2: error: predicate must be an identifier"},
+      {"#assert d\n", ":1:2: error: missing '(' after predicate"},
+      {"#assert e(x\n", ":1:2: error: missing ')' to complete answer"},
+      {"#assert f()\n", ":1:2: error: predicate's answer is empty"},
+      {"#if #g(\n#endif\n", ":1:2: error: missing ')' to complete answer"},
+  };
+  std::string main = (dir_ / "main.link").string();
+  for (const Case &c : cases) {
+    std::string out, err;
+    EXPECT_EQ(run(c.text, out, err), 1) << c.text;
+    EXPECT_NE(err.find(main + c.message), std::string::npos) << c.text << err;
+  }
 }
 
 TEST_F(EngineTest, PragmaOperatorNeedsAString) {

@@ -72,10 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Tok::Number, "0x1p-3"}, {Tok::Number, "1e+5"}, {Tok::Number, "1.2.3"},
                   {Tok::Number, ".5x"}, {Tok::Number, "12ab"}, {Tok::Plus, "+"},
                   {Tok::Number, "1E-"}}},
-        // A single quote starts no character constant.
-        KindCase{"'a' don't",
-                 {{Tok::Other, "'"}, {Tok::Name, "a"}, {Tok::Other, "'"}, {Tok::Name, "don"},
-                  {Tok::Other, "'"}, {Tok::Name, "t"}}},
+        // A quote closed on its line is a character constant, comments and
+        // all; one left open takes the rest of its line as one token.
+        KindCase{"'a' L'\\'' 'a /* c */ b' u'x' don't /* x */ a\nb",
+                 {{Tok::Char, "'a'"}, {Tok::Char, "L'\\''"}, {Tok::Char, "'a /* c */ b'"},
+                  {Tok::Name, "u"}, {Tok::Char, "'x'"}, {Tok::Name, "don"},
+                  {Tok::Other, "'t /* x */ a"}, {Tok::Name, "b"}}},
+        KindCase{"x \"open /* c */ 'y\n", {{Tok::Name, "x"}, {Tok::Other, "\"open /* c */ 'y"}}},
         KindCase{"\"a\\\"b\" L\"w\" L", {{Tok::String, "\"a\\\"b\""}, {Tok::String, "L\"w\""},
                                          {Tok::Name, "L"}}},
         // Longest operators first; no digraphs and no "::".
@@ -113,12 +116,13 @@ TEST(Lexer, LinesColumnsAndFlags) {
   }
 }
 
-TEST(Lexer, UnterminatedLiteralsAndCommentsAreErrors) {
+TEST(Lexer, UnterminatedCommentsAreErrorsQuotesAreNot) {
   struct {
     const char *input;
     int errors;
     size_t tokens;
-  } cases[] = {{"\"open\nnext", 1, 2}, {"x /* open\n\n", 1, 1}, {"\"ok\" /* ok */", 0, 1}};
+  } cases[] = {{"\"open\nnext", 0, 2}, {"'open\nnext", 0, 2}, {"x /* open\n\n", 1, 1},
+               {"\"ok\" /* ok */", 0, 1}};
   for (const auto &c : cases) {
     int errors = 0;
     EXPECT_EQ(lex_all(c.input, &errors).size(), c.tokens) << c.input;
