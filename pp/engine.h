@@ -9,6 +9,7 @@
 
 #include "diagnostics.h"
 #include "lexer.h"
+#include "runaway_limits.h"
 #include "macro.h"
 #include "output.h"
 #include "source.h"
@@ -34,13 +35,7 @@ struct EngineConfig {
   std::vector<SearchDir> search; // for both quoted and angled includes, in search order
   bool collect_deps = false;     // record the user headers read
   bool unportable_paths = false; // warn about include names that will not port
-  int max_include_depth = 200;
-  size_t max_includes = 100000; // files entered in one run: bounds include bombs
-  size_t max_expansion_tokens = size_t(1) << 22; // per outermost macro invocation
-  // Tokens of all macro expansions of one file together: each invocation
-  // below the limit above, repeated on every level of a self-including
-  // file, would otherwise still give an output out of all proportion.
-  size_t max_total_expansion_tokens = size_t(1) << 25;
+  Limits limits;
 };
 
 class Engine {

@@ -130,14 +130,14 @@ void Engine::do_include(int kind) {
   for (const auto &b : buffers_)
     if (!b->pseudo)
       ++depth;
-  if (depth >= config_.max_include_depth) {
+  if (depth >= config_.limits.include_depth) {
     // Nearly always an include loop: one message, and the run stops.
     fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
-                   std::to_string(config_.max_include_depth));
+                   std::to_string(config_.limits.include_depth));
     return;
   }
-  if (++includes_entered_ > config_.max_includes) {
-    fatal(loc, "too many files included (more than " + std::to_string(config_.max_includes) +
+  if (++includes_entered_ > config_.limits.files_entered) {
+    fatal(loc, "too many files included (more than " + std::to_string(config_.limits.files_entered) +
                    "); is there an include loop?");
     return;
   }
