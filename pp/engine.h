@@ -204,6 +204,13 @@ private:
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   size_t total_expansion_tokens_ = 0;
+  // What the totals of the runaway limits grow with: the tokens read from
+  // files (each reading) and the bytes of the distinct files loaded. The
+  // expansion limit is computed afresh only when the count passes the last
+  // figure, so the check per token stays one comparison.
+  size_t tokens_read_ = 0;
+  size_t distinct_bytes_read_ = 0;
+  size_t expansion_limit_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;

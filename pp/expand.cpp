@@ -117,9 +117,10 @@ Token Engine::get_token() {
                             std::to_string(config_.limits.invocation_tokens) + " tokens");
           continue;
         }
-        if (++total_expansion_tokens_ > config_.limits.expansion_tokens) {
-          fatal(here(), "macro expansions produce more than " +
-                            std::to_string(config_.limits.expansion_tokens) +
+        if (++total_expansion_tokens_ > expansion_limit_ &&
+            total_expansion_tokens_ >
+                (expansion_limit_ = max_expansion_tokens(config_.limits, tokens_read_))) {
+          fatal(here(), "macro expansions produce more than " + std::to_string(expansion_limit_) +
                             " tokens in all");
           continue;
         }
