@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Expansion never recurses, however the names are built.
         TextCase{"no_recursion",
                  "#define a b\n#define b c a\n#define c(x) x a\na\nc(c)(1)\n",
-                 "c a\nc c a(1)\n"}));
+                 "c a\nc c a(1)\n"}),
+    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, LineMarkersInTheInputAreFollowed) {
   std::string out, err;
