@@ -2,7 +2,7 @@
 // pp benchmark, with hundreds to thousands of parts): our preprocessor (the
 // vpp-run program) must finish, with the same text as GNU cpp after the
 // differential test's normalisation, and hold memory that grows with the
-// files read, never with the text written (it is streamed). The counters:
+// distinct files read, never with the text written (it is streamed). The counters:
 // sizes in MB, each program's seconds and peak memory, and "ratio", our
 // time over GNU cpp's. Run by hand (they take minutes):
 //   build/bench/pp_large_script_bench
@@ -83,7 +83,7 @@ void BM_LargeScript(benchmark::State &state) {
     return;
   }
   const fs::path &dir = scratch.dir;
-  pp_bench::generate(dir, static_cast<int>(state.range(0)));
+  pp_bench::generate(dir, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   uintmax_t input_bytes = bytes_below(dir);
   std::string main = (dir / "main.link").string(), inc = (dir / "inc").string();
   std::string ours_out = (dir / "ours.out").string(), gnu_out = (dir / "gnu.out").string();
@@ -126,8 +126,16 @@ void BM_LargeScript(benchmark::State &state) {
 
 } // namespace
 
-// About 50 MB and 500 MB of preprocessed text, and a tenth of the first for
-// a quick look at how the figures grow.
-BENCHMARK(BM_LargeScript)->Arg(84)->Arg(840)->Arg(8400)->Unit(benchmark::kSecond)->Iterations(1);
+// Parts, and inclusions of each: about 5, 50 and 500 MB of preprocessed
+// text from files of 2, 23 and 240 MB; then 50 MB again from the 2 MB of
+// files, read ten times as often, where the memory must stay that of 5 MB.
+BENCHMARK(BM_LargeScript)
+    ->ArgNames({"parts", "includes"})
+    ->Args({84, 3})
+    ->Args({840, 3})
+    ->Args({8400, 3})
+    ->Args({84, 30})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,9 @@
 // The generator of large link scripts for the preprocessor benchmarks:
 // main.link includes a guarded header of macros (inc/common.h) and every
 // part file several times; the parts use the macros in nested invocations
-// and choose their lines with conditionals. 120 parts give about 7 MB of
-// preprocessed text; the size grows in proportion to the parts.
+// and choose their lines with conditionals. 120 parts, each included three
+// times, give about 7 MB of preprocessed text; the size grows in proportion
+// to the parts and to the inclusions.
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +24,9 @@ inline void write(const fs::path &p, const std::string &text) {
   out << text;
 }
 
-// Builds the script of `parts` part files in dir.
-inline void generate(const fs::path &dir, int parts) {
+// Builds the script of `parts` part files, each included `includes` times,
+// in dir.
+inline void generate(const fs::path &dir, int parts, int includes = kIncludesPerPart) {
   fs::create_directories(dir / "inc");
   write(dir / "inc" / "common.h",
         "#ifndef COMMON_H\n"
@@ -70,7 +72,7 @@ inline void generate(const fs::path &dir, int parts) {
     }
     part += "#undef PART\n";
     write(dir / ("part" + std::to_string(p) + ".link"), part);
-    for (int k = 0; k < kIncludesPerPart; ++k)
+    for (int k = 0; k < includes; ++k)
       main += "#include \"part" + std::to_string(p) + ".link\"\n";
   }
   write(dir / "main.link", main);
