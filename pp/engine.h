@@ -9,9 +9,9 @@
 
 #include "diagnostics.h"
 #include "lexer.h"
-#include "runaway_limits.h"
 #include "macro.h"
 #include "output.h"
+#include "runaway_limits.h"
 #include "source.h"
 #include "symbols.h"
 
