@@ -4,16 +4,14 @@
 // the same run. Both run as programs on the same files, so the figures
 // compare like with like; the "ratio" counter is our time over GNU cpp's.
 
+#include "pp_script_generator.h"
+#include "run_program.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,94 +20,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kParts = 120;
-constexpr int kLinesPerPart = 300;
-constexpr int kIncludesPerPart = 3;
 
-void write(const fs::path &p, const std::string &text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-// Builds the script in dir: main.link includes a guarded header of macros
-// and every part file several times; the parts use the macros in nested
-// invocations and choose their lines with conditionals.
-void generate(const fs::path &dir) {
-  fs::create_directories(dir / "inc");
-  write(dir / "inc" / "common.h",
-        "#ifndef COMMON_H\n"
-        "#define COMMON_H\n"
-        "#define CAT(a, b) a ## b\n"
-        "#define XCAT(a, b) CAT(a, b)\n"
-        "#define STR(x) #x\n"
-        "#define XSTR(x) STR(x)\n"
-        "#define ADDR(base, off) ((base) + (off))\n"
-        "#define SIZE(k) ADDR(0x100, (k) * 0x40)\n"
-        "#define RAM(name) XCAT(name, _ram)\n"
-        "#define ROM(name) XCAT(name, _rom)\n"
-        "#define REGIONS(name) RAM(name), ROM(name)\n"
-        "#define SEG(name, prio, ...) SEGMENT XCAT(seg_, name) prio __VA_ARGS__;\n"
-        "#define DEFREGION(name, base, k) REGION RAM(name) ADDR(base, 0) ADDR(base, SIZE(k)) CODE;\n"
-        "#endif\n");
-  std::string main = "/* generated link script */\n#include \"common.h\"\nCHIP vel400;\n";
-  for (int p = 0; p < kParts; ++p) {
-    std::string part = "// part " + std::to_string(p) + "\n";
-    part += "#define PART " + std::to_string(p) + "\n";
-    for (int l = 0; l < kLinesPerPart; ++l) {
-      std::string n = "p" + std::to_string(p) + "_" + std::to_string(l);
-      switch (l % 4) {
-      case 0:
-        part += "#if (PART + " + std::to_string(l) + ") % 3 == 0\n";
-        part += "DEFREGION(" + n + ", 0x" + std::to_string(1000 + l) + ", " + std::to_string(l) +
-                ")\n#elif defined(COMMON_H) && PART > 2\n";
-        part += "SEG(" + n + ", 10, REGIONS(" + n + "))\n#else\n";
-        part += "SEG(" + n + ", 20, keep REGIONS(" + n + "))\n#endif\n";
-        break;
-      case 1:
-        part += "SEG(" + n + ", " + std::to_string(l) + ", balanced, REGIONS(" + n + "), RAM(x" +
-                n + "))   /* comment " + n + " */\n";
-        break;
-      case 2:
-        part += "DEFREGION(XCAT(r, " + n + "), ADDR(0x" + std::to_string(l) + ", PART), " +
-                std::to_string(l % 17) + ")\n";
-        break;
-      default:
-        part += "START XCAT(entry_, " + n + "); // " + n + "\n\n\n";
-        break;
-      }
-    }
-    part += "#undef PART\n";
-    write(dir / ("part" + std::to_string(p) + ".link"), part);
-    for (int k = 0; k < kIncludesPerPart; ++k)
-      main += "#include \"part" + std::to_string(p) + ".link\"\n";
-  }
-  write(dir / "main.link", main);
-}
-
-// Runs a program with its standard output and error discarded; returns the
-// seconds it took, or a negative value when it failed.
+// The seconds a program took, or a negative value when it failed.
 double run_timed(const std::vector<std::string> &argv) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE *null = fopen("/dev/null", "w");
-    if (null) {
-      dup2(fileno(null), 1);
-      dup2(fileno(null), 2);
-    }
-    std::vector<char *> args;
-    for (const auto &a : argv)
-      args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) < 0)
-    return -1;
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return std::chrono::duration<double>(end - start).count();
+  bench::ProgramRun run = bench::run_program(argv);
+  return run.ok() ? run.seconds : -1;
 }
 
 struct Fixture {
@@ -117,7 +32,7 @@ struct Fixture {
   std::string ours_out, gnu_out;
   Fixture() {
     dir = fs::temp_directory_path() / ("pp_bench." + std::to_string(getpid()));
-    generate(dir);
+    pp_bench::generate(dir, kParts);
     ours_out = (dir / "ours.out").string();
     gnu_out = (dir / "gnu.out").string();
   }

@@ -20,6 +20,7 @@ Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
   sym_va_opt_ = symbols_.intern("__VA_OPT__");
   last_file_ = &command_line_name_;
+  expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
 Engine::~Engine() {
@@ -222,6 +223,7 @@ Token Engine::lex_file() {
   for (;;) {
     Buffer &b = *buffers_.back();
     Token t = b.lexer->lex();
+    ++tokens_read_;
     last_token_ = t;
     last_file_ = b.lexer->presumed_name();
     if (t.kind != Tok::Eof || mode_.in_directive || parsing_args_ || fatal_)

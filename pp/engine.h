@@ -11,6 +11,7 @@
 #include "lexer.h"
 #include "macro.h"
 #include "output.h"
+#include "runaway_limits.h"
 #include "source.h"
 #include "symbols.h"
 
@@ -34,13 +35,7 @@ struct EngineConfig {
   std::vector<SearchDir> search; // for both quoted and angled includes, in search order
   bool collect_deps = false;     // record the user headers read
   bool unportable_paths = false; // warn about include names that will not port
-  int max_include_depth = 200;
-  size_t max_includes = 100000; // files entered in one run: bounds include bombs
-  size_t max_expansion_tokens = size_t(1) << 22; // per outermost macro invocation
-  // Tokens of all macro expansions of one file together: each invocation
-  // below the limit above, repeated on every level of a self-including
-  // file, would otherwise still give an output out of all proportion.
-  size_t max_total_expansion_tokens = size_t(1) << 25;
+  Limits limits;
 };
 
 class Engine {
@@ -235,6 +230,13 @@ private:
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   size_t total_expansion_tokens_ = 0;
+  // What the totals of the runaway limits grow with: the tokens read from
+  // files (each reading) and the bytes of the distinct files loaded. The
+  // expansion limit is computed afresh only when the count passes the last
+  // figure, so the check per token stays one comparison.
+  size_t tokens_read_ = 0;
+  size_t distinct_bytes_read_ = 0;
+  size_t expansion_limit_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;

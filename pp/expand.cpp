@@ -111,15 +111,16 @@ Token Engine::get_token() {
       Context &c = contexts_.back();
       if (c.cur != c.end) {
         t = *c.cur++;
-        if (++expansion_tokens_ > config_.max_expansion_tokens) {
+        if (++expansion_tokens_ > config_.limits.invocation_tokens) {
           fatal(here(), "expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
                             "\" produces more than " +
-                            std::to_string(config_.max_expansion_tokens) + " tokens");
+                            std::to_string(config_.limits.invocation_tokens) + " tokens");
           continue;
         }
-        if (++total_expansion_tokens_ > config_.max_total_expansion_tokens) {
-          fatal(here(), "macro expansions produce more than " +
-                            std::to_string(config_.max_total_expansion_tokens) +
+        if (++total_expansion_tokens_ > expansion_limit_ &&
+            total_expansion_tokens_ >
+                (expansion_limit_ = max_expansion_tokens(config_.limits, tokens_read_))) {
+          fatal(here(), "macro expansions produce more than " + std::to_string(expansion_limit_) +
                             " tokens in all");
           continue;
         }

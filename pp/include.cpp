@@ -28,6 +28,7 @@ Engine::CachedFile *Engine::load_file(const std::string &path, int &error) {
     f.dev = static_cast<uint64_t>(st.st_dev);
     f.ino = static_cast<uint64_t>(st.st_ino);
   }
+  distinct_bytes_read_ += raw.size();
   f.text = std::make_shared<SourceText>(prepare_source(raw));
   return &files_.emplace(path, std::move(f)).first->second;
 }
@@ -130,14 +131,15 @@ void Engine::do_include(int kind) {
   for (const auto &b : buffers_)
     if (!b->pseudo)
       ++depth;
-  if (depth >= config_.max_include_depth) {
+  if (depth >= config_.limits.include_depth) {
     // Nearly always an include loop: one message, and the run stops.
     fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
-                   std::to_string(config_.max_include_depth));
+                   std::to_string(config_.limits.include_depth));
     return;
   }
-  if (++includes_entered_ > config_.max_includes) {
-    fatal(loc, "too many files included (more than " + std::to_string(config_.max_includes) +
+  size_t max_files = max_files_entered(config_.limits, distinct_bytes_read_);
+  if (++includes_entered_ > max_files) {
+    fatal(loc, "too many files included (more than " + std::to_string(max_files) +
                    "); is there an include loop?");
     return;
   }

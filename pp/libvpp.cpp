@@ -38,6 +38,8 @@ static vpp_options *cmd_options = nullptr;
 static vpp_temp_file_hook temp_created_hook = nullptr;
 static vpp_temp_file_hook temp_removed_hook = nullptr;
 
+static vpp::Limits engine_limits;
+
 static char *copy_or_null(const char *s) { return s ? xstrdup(s) : nullptr; }
 
 static void replace_text(char *&field, const char *value) {
@@ -269,6 +271,8 @@ static std::string make_quote(const std::string &name) {
   return out;
 }
 
+void vpp_set_limits(const vpp::Limits &limits) { engine_limits = limits; }
+
 char *vpp_make_quote(const char *name) { return xstrdup(make_quote(name ? name : "").c_str()); }
 
 static vpp::EngineConfig engine_config(const vpp_options *opts) {
@@ -281,6 +285,7 @@ static vpp::EngineConfig engine_config(const vpp_options *opts) {
   }
   config.collect_deps = opts->flag_depends != 0;
   config.unportable_paths = opts->flag_unportable_paths != 0;
+  config.limits = engine_limits;
   return config;
 }
 

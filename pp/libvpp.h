@@ -6,6 +6,8 @@
 // and the two entry points that preprocess a list of files into one text
 // with line markers.
 
+#include "runaway_limits.h"
+
 #define VPP_MAX_TARGETS 8
 
 enum err_sym {
@@ -95,6 +97,11 @@ int preprocess_file_to_temp(vpp_options *opts, char **out_name);
 // be null.
 typedef void (*vpp_temp_file_hook)(const char *path);
 void vpp_set_temp_file_hooks(vpp_temp_file_hook created, vpp_temp_file_hook removed);
+
+// The limits on runaway preprocessing for the runs that follow (see
+// runaway_limits.h); the defaults serve every real script. A fuzz target sets
+// tighter ones so that it spends its time on new inputs.
+void vpp_set_limits(const vpp::Limits &limits);
 
 // Quotes a file name for a make rule, as in the dependency file.
 char *vpp_make_quote(const char *name);

@@ -6,7 +6,8 @@
 // is main.link, each other one is its relative name, a line feed and its
 // text. They are written afresh into a private directory whose inc/ is on
 // the include path. Preprocessing must end with its result or with
-// messages, within bounded time and memory.
+// messages, within bounded time and memory (under tighter limits than a
+// real run's).
 #include "libvpp.h"
 #include "scratch_dir.h"
 
@@ -55,6 +56,15 @@ std::string files_dir() { return fuzz::scratch_dir() + "/files"; }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   add_dir(strdup((files_dir() + "/inc").c_str()), 0);
+  // Runaway inputs stop sooner than with the defaults, so that the time
+  // goes to new inputs; each limit is still far above what a small input
+  // reaches without running away, and a self-including file still reaches
+  // the nesting depth.
+  vpp::Limits limits;
+  limits.files_entered = 1 << 12;
+  limits.invocation_tokens = 1 << 18;
+  limits.expansion_tokens = 1 << 20;
+  vpp_set_limits(limits);
   return 0;
 }
 

@@ -20,13 +20,17 @@ namespace fs = std::filesystem;
 
 class EngineTest : public testing::Test {
 protected:
+  // One fresh folder per test, which the teardown removes whole (a test's
+  // name may hold "/", so it makes no part of the folder's name).
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pp_engine_test." + std::to_string(getpid()) + "." +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    std::string pattern = (fs::temp_directory_path() / "pp_engine_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    if (!dir_.empty())
+      fs::remove_all(dir_);
+  }
 
   void file(const std::string &name, const std::string &text) {
     fs::create_directories((dir_ / name).parent_path());
@@ -129,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Expansion never recurses, however the names are built.
         TextCase{"no_recursion",
                  "#define a b\n#define b c a\n#define c(x) x a\na\nc(c)(1)\n",
-                 "c a\nc c a(1)\n"}));
+                 "c a\nc c a(1)\n"}),
+    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 // In assembler source a line marker is no directive: it passes through as
 // text (a "#" after an expansion gets a blank, as any "#" would) and the

@@ -3,6 +3,7 @@
 // and the temporary file's life.
 
 #include "libvpp.h"
+#include "param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // The first character is not examined: a hidden file gets a suffix.
                     ExtCase{".hidden", "d", ".hidden.d"}, ExtCase{"dir\\x.y", "d", "dir\\x.d"},
                     ExtCase{"d.x\\prog", "d", "d.x\\prog.d"}, ExtCase{"prog.", "d", "prog.d"},
-                    ExtCase{"", "d", ".d"}));
+                    ExtCase{"", "d", ".d"}),
+    [](const testing::TestParamInfo<ExtCase> &info) {
+      return test_names::param_name(info.index, info.param.name);
+    });
 
 TEST(MakeQuote, QuotesAsMakeReadsIt) {
   struct {

@@ -2,6 +2,7 @@
 // line-start flags, and line and column numbers across spliced lines.
 
 #include "lexer.h"
+#include "param_name.h"
 #include "source.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Tok::Other, "\\"}, {Tok::Other, "@"}, {Tok::Other, "`"}, {Tok::Other, "\x80"}}},
         // Backslash-newline splices anywhere, also inside a name.
         KindCase{"ab\\\ncd \"x\\\ny\"", {{Tok::Name, "abcd"}, {Tok::String, "\"xy\""}}},
-        KindCase{"a\r\nb\r", {{Tok::Name, "a"}, {Tok::Name, "b"}}}));
+        KindCase{"a\r\nb\r", {{Tok::Name, "a"}, {Tok::Name, "b"}}}),
+    [](const testing::TestParamInfo<KindCase> &info) {
+      return test_names::param_name(info.index, info.param.input);
+    });
 
 TEST(Lexer, LinesColumnsAndFlags) {
   std::vector<Lexed> got = lex_all("a  b\n  c /* x\n y */ d\ne\\\n f\n\tg");
