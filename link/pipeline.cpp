@@ -89,7 +89,7 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
 
-  check_preprocessor_outputs(args);
+  check_outputs(args, ld_args);
   if (error_count != 0)
     return failure_exit();
 
@@ -158,7 +158,8 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
   output_linkscript(linkscript, script.get_file(), crc, false, true);
-  script.close();
+  if (!script.finish())
+    return failure_exit();
 
   if (args.map_flag)
     print_usage_report(linkscript, relax);

@@ -16,7 +16,9 @@
 namespace {
 
 bool is_script_safe_char(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7f) // white space, control characters, non-ASCII
+  // White space and control characters end a pattern; bytes of 0x80 and
+  // above (a UTF-8 path) are part of a name for vld as for GNU ld.
+  if (c <= 0x20 || c == 0x7f)
     return false;
   return !std::strchr("\"(){};,", c);
 }
@@ -29,13 +31,13 @@ std::string::const_iterator first_unsafe(const std::string &name) {
   return name.end();
 }
 
-// A name as it can be shown in a message: unprintable bytes as \xHH, so
-// that the message itself stays one line of plain text.
+// A name as it can be shown in a message: control bytes as \xHH, so that
+// the message itself stays one line of text.
 std::string printable(const std::string &text) {
   std::string shown;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f) {
+    if (c < 0x20 || c == 0x7f) {
       char hex[5];
       snprintf(hex, sizeof hex, "\\x%02x", c);
       shown += hex;
@@ -58,7 +60,7 @@ std::string describe(unsigned char c) {
   default:
     break;
   }
-  if (c < 0x20 || c >= 0x7f) {
+  if (c < 0x20 || c == 0x7f) {
     char hex[16];
     snprintf(hex, sizeof hex, "byte 0x%02x", c);
     return hex;

@@ -1,0 +1,86 @@
+#include "make_rule.h"
+
+#include <cstring>
+
+namespace vpp {
+
+namespace {
+
+// Characters make reads as syntax that a backslash makes literal: word
+// separators, the comment sign, the rule colon, the order-only bar and
+// the wildcards. A "%" makes a target a pattern; in the prerequisites of
+// an explicit rule it is an ordinary character, and make would keep a
+// backslash before it.
+bool needs_backslash(char c, MakeWord word) {
+  if (c == '%')
+    return word == MakeWord::Target;
+  return c != '\0' && std::strchr(" \t#:|*?[]", c) != nullptr;
+}
+
+} // namespace
+
+std::string make_quote(const std::string &name, MakeWord word) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '$') {
+      out += "$$";
+      continue;
+    }
+    if (needs_backslash(c, word)) {
+      // Make halves the backslashes before a quoted character: double the
+      // name's own so they stay.
+      for (size_t j = i; j > 0 && name[j - 1] == '\\'; --j)
+        out += '\\';
+      out += '\\';
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string make_unwritable(const std::string &name) {
+  // No quoting exists for these: a line end ends the rule (and what
+  // follows would be read as make's own text), a semicolon starts a recipe,
+  // an equals sign makes the line a variable assignment.
+  for (char c : name) {
+    if (c == '\n')
+      return "a line feed";
+    if (c == '\r')
+      return "a carriage return";
+    if (c == ';')
+      return "';'";
+    if (c == '=')
+      return "'='";
+  }
+  // A backslash at the end would join the next name or line; "~" in front
+  // is a home directory; "lib(member)" is an archive member.
+  if (!name.empty() && name.back() == '\\')
+    return "a backslash at its end";
+  if (!name.empty() && name.front() == '~')
+    return "'~' at its start";
+  const size_t open = name.find('(');
+  if (open != std::string::npos && open > 0 && name.back() == ')')
+    return "the form of an archive member, 'archive(member)'";
+  return std::string();
+}
+
+std::string make_rule(const std::vector<std::string> &targets,
+                      const std::vector<std::string> &prerequisites) {
+  std::string line;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (i)
+      line += ' ';
+    line += make_quote(targets[i], MakeWord::Target);
+  }
+  line += ": ";
+  for (size_t i = 0; i < prerequisites.size(); ++i) {
+    if (i)
+      line += ' ';
+    line += make_quote(prerequisites[i], MakeWord::Prerequisite);
+  }
+  line += '\n';
+  return line;
+}
+
+} // namespace vpp
