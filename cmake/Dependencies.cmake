@@ -56,6 +56,8 @@ if(VLINK_TESTS)
   vlink_require_program(READELF binutils readelf)
   # objdump opens linked images through libbfd, as the driver does.
   vlink_require_program(OBJDUMP binutils objdump)
+  # GNU make reads back the dependency files the driver writes.
+  vlink_require_program(GNU_MAKE make make)
 endif()
 if(VLINK_BENCH)
   find_package(benchmark REQUIRED)

@@ -373,13 +373,11 @@ bool outputs_are_not_inputs(const Run &run) {
 // Every name of every rule can be read back by make.
 bool rules_are_writable(const Run &run) {
   for (const DependencyRule &rule : run.rules) {
-    for (const std::vector<std::string> *names : {&rule.targets, &rule.deps})
-      for (const std::string &name : *names) {
-        std::string why = vpp::make_unwritable(name);
+    for (vpp::MakeWord word : {vpp::MakeWord::Target, vpp::MakeWord::Prerequisite})
+      for (const std::string &name : word == vpp::MakeWord::Target ? rule.targets : rule.deps) {
+        std::string why = vpp::make_unwritable(name, word);
         if (!why.empty()) {
-          fprintf(stderr,
-                  "%s: cannot write the name '%s' into the dependencies file '%s': make cannot "
-                  "read a name with %s\n",
+          fprintf(stderr, "%s: cannot write the name '%s' into the dependencies file '%s': %s\n",
                   progname_of(run.opts), printable(name).c_str(), rule.file.c_str(),
                   why.c_str());
           return false;

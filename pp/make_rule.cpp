@@ -7,14 +7,16 @@ namespace vpp {
 namespace {
 
 // Characters make reads as syntax that a backslash makes literal: word
-// separators, the comment sign, the rule colon, the order-only bar and
-// the wildcards. A "%" makes a target a pattern; in the prerequisites of
-// an explicit rule it is an ordinary character, and make would keep a
-// backslash before it.
+// separators, the comment sign, the rule colon and the wildcards. A "%"
+// makes a target a pattern, and "|" starts the order-only prerequisites;
+// each is an ordinary character on the other side of the colon, where make
+// would keep a backslash written before it.
 bool needs_backslash(char c, MakeWord word) {
   if (c == '%')
     return word == MakeWord::Target;
-  return c != '\0' && std::strchr(" \t#:|*?[]", c) != nullptr;
+  if (c == '|')
+    return word == MakeWord::Prerequisite;
+  return c != '\0' && std::strchr(" \t#:*?[]", c) != nullptr;
 }
 
 } // namespace
@@ -39,29 +41,32 @@ std::string make_quote(const std::string &name, MakeWord word) {
   return out;
 }
 
-std::string make_unwritable(const std::string &name) {
+std::string make_unwritable(const std::string &name, MakeWord word) {
   // No quoting exists for these: a line end ends the rule (and what
   // follows would be read as make's own text), a semicolon starts a recipe,
-  // an equals sign makes the line a variable assignment.
+  // an equals sign makes the line a variable assignment; make reads a
+  // quoted tab in a target as a blank.
   for (char c : name) {
+    if (c == '\t' && word == MakeWord::Target)
+      return "make cannot read a target with a tab";
     if (c == '\n')
-      return "a line feed";
+      return "make cannot read a name with a line feed";
     if (c == '\r')
-      return "a carriage return";
+      return "make cannot read a name with a carriage return";
     if (c == ';')
-      return "';'";
+      return "make cannot read a name with ';'";
     if (c == '=')
-      return "'='";
+      return "make cannot read a name with '='";
   }
   // A backslash at the end would join the next name or line; "~" in front
   // is a home directory; "lib(member)" is an archive member.
   if (!name.empty() && name.back() == '\\')
-    return "a backslash at its end";
+    return "make cannot read a name that ends in a backslash";
   if (!name.empty() && name.front() == '~')
-    return "'~' at its start";
+    return "make would read it as a home directory";
   const size_t open = name.find('(');
   if (open != std::string::npos && open > 0 && name.back() == ')')
-    return "the form of an archive member, 'archive(member)'";
+    return "make would read it as an archive member";
   return std::string();
 }
 

@@ -17,8 +17,8 @@ enum class MakeWord { Target, Prerequisite };
 std::string make_quote(const std::string &name, MakeWord word);
 
 // Why make could not read `name` back as one file, as the end of a
-// message ("a line feed", "';'"); empty when it can.
-std::string make_unwritable(const std::string &name);
+// message ("make cannot read a name with a line feed"); empty when it can.
+std::string make_unwritable(const std::string &name, MakeWord word);
 
 // "T1 T2: D1 D2\n", every name quoted.
 std::string make_rule(const std::vector<std::string> &targets,
