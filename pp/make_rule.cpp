@@ -59,11 +59,14 @@ std::string make_unwritable(const std::string &name, MakeWord word) {
       return "make cannot read a name with '='";
   }
   // A backslash at the end would join the next name or line; "~" in front
-  // is a home directory; "lib(member)" is an archive member.
+  // is a home directory; "lib(member)" is an archive member; a target
+  // ending in "&" makes "&:", the grouped-target separator.
   if (!name.empty() && name.back() == '\\')
     return "make cannot read a name that ends in a backslash";
   if (!name.empty() && name.front() == '~')
     return "make would read it as a home directory";
+  if (word == MakeWord::Target && !name.empty() && name.back() == '&')
+    return "make would read it as a grouped target";
   const size_t open = name.find('(');
   if (open != std::string::npos && open > 0 && name.back() == ')')
     return "make would read it as an archive member";

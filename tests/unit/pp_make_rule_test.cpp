@@ -57,6 +57,9 @@ TEST(MakeRule, RefusesWhatMakeHasNoQuotingFor) {
       {"~user/x.h", MakeWord::Prerequisite, "make would read it as a home directory"},
       {"a~b", MakeWord::Prerequisite, ""},
       {"lib(m.o)", MakeWord::Prerequisite, "make would read it as an archive member"},
+      {"out&", MakeWord::Target, "make would read it as a grouped target"},
+      {"out&", MakeWord::Prerequisite, ""},
+      {"a&b", MakeWord::Target, ""},
       {"(x)", MakeWord::Prerequisite, ""},
       {"board(v2).h", MakeWord::Prerequisite, ""},
   };

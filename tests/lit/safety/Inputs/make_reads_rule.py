@@ -26,7 +26,7 @@ for var in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEFILES"):
 characters = {
     "space": " ", "dollar": "$", "hash": "#", "colon": ":", "percent": "%",
     "backslash": "\\", "tab": "\t", "star": "*", "question": "?", "bracket": "[",
-    "bar": "|", "UTF-8": "\u00e9",
+    "bar": "|", "ampersand": "&", "exclamation": "!", "UTF-8": "\u00e9",
 }
 
 def set_time(path, t):
@@ -91,6 +91,7 @@ refused = [
     ("script", "a\nSHELL=evil.sh\nb.link"), ("script", "cr\r.link"),
     ("script", "semi;colon.link"), ("script", "eq=ual.link"), ("script", "~home.link"),
     ("script", "lib(member.link)"), ("target", "end\\"), ("target", "tab\tx.elf"),
+    ("target", "grouped&"),
 ]
 for kind, name in refused:
     d = "refused"
