@@ -8,6 +8,7 @@
 #include "checked_write.h"
 #include "engine.h"
 #include "make_rule.h"
+#include "printable_name.h"
 #include "same_file.h"
 
 #include <cerrno>
@@ -321,25 +322,8 @@ struct Run {
   std::string text;                 // the whole preprocessed text
   std::vector<std::string> read;    // every file read, in the order met
   std::set<std::string> read_seen;
-  std::vector<DependencyRule> rules; // each rule replaces the one before unless it shares its file
+  std::vector<DependencyRule> rules; // one per dependency file, in the order first written
 };
-
-// A name as it can be shown in a message: a line end or another control
-// byte as \xHH, so the message stays one line.
-std::string printable(const std::string &name) {
-  std::string shown;
-  for (char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) {
-      char hex[5];
-      snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    } else {
-      shown += ch;
-    }
-  }
-  return shown;
-}
 
 // The file read that `output` names, or null.
 const std::string *read_as(const Run &run, const std::string &output) {
@@ -364,7 +348,8 @@ bool outputs_are_not_inputs(const Run &run) {
   for (const std::string &output : outputs)
     if (const std::string *input = read_as(run, output)) {
       fprintf(stderr, "%s: output file '%s' is the same file as the input file '%s'\n",
-              progname_of(opts), printable(output).c_str(), printable(*input).c_str());
+              progname_of(opts), fileio::printable_name(output).c_str(),
+              fileio::printable_name(*input).c_str());
       return false;
     }
   return true;
@@ -378,7 +363,7 @@ bool rules_are_writable(const Run &run) {
         std::string why = vpp::make_unwritable(name, word);
         if (!why.empty()) {
           fprintf(stderr, "%s: cannot write the name '%s' into the dependencies file '%s': %s\n",
-                  progname_of(run.opts), printable(name).c_str(), rule.file.c_str(),
+                  progname_of(run.opts), fileio::printable_name(name).c_str(), rule.file.c_str(),
                   why.c_str());
           return false;
         }
@@ -488,8 +473,8 @@ bool preprocess_one(Run &run, int index) {
   if (opts->flag_depends) {
     std::string name = dependency_file_name(opts, input);
     if (run.rules.empty() || run.rules.back().file != name) {
-      // A rule for another file replaces the one before.
-      run.rules.clear();
+      // A new rule for a file written before replaces that file's rule.
+      std::erase_if(run.rules, [&](const DependencyRule &r) { return r.file == name; });
       DependencyRule rule;
       rule.file = name;
       for (int t = 0; t < opts->num_targets && t < VPP_MAX_TARGETS; ++t)
