@@ -77,9 +77,9 @@ bool Engine::handle_directive(const Token &hash) {
   int dir = dname.kind == Tok::Name ? dname.sym->directive : -1;
   if (dir >= 0) {
     if (!(dir == kDirIf || dir == kDirIfdef || dir == kDirIfndef))
-      mi_valid_ = false;
+      conds_.note_text();
     directive_col_ = dname.col;
-    if (mode_.skipping && !is_conditional(dir)) {
+    if (conds_.skipping() && !is_conditional(dir)) {
       // Lines of a skipped group are not checked.
     } else if (saved_parsing && (dir == kDirInclude || dir == kDirIncludeNext ||
                                  dir == kDirImport)) {
@@ -111,7 +111,7 @@ bool Engine::handle_directive(const Token &hash) {
     }
   } else if (dname.kind == Tok::Eof) {
     // The null directive.
-  } else if (mode_.skipping) {
+  } else if (conds_.skipping()) {
     // An unknown directive in a skipped group.
   } else {
     // Not a directive: the "#" goes out as text, followed by this line. A
@@ -325,37 +325,24 @@ void Engine::do_undef() {
   }
 }
 
-void Engine::push_if(bool skip, uint8_t type, Symbol *mi_macro) {
-  Buffer &b = *buffers_.back();
-  IfState ifs;
-  ifs.line = directive_line_;
-  ifs.col = directive_col_;
-  ifs.was_skipping = mode_.skipping;
-  ifs.skip_elses = mode_.skipping || !skip;
-  ifs.type = type;
-  ifs.mi_macro = (mi_valid_ && !mi_macro_) ? mi_macro : nullptr;
-  b.ifs.push_back(ifs);
-  mode_.skipping = skip;
-}
-
 void Engine::do_if(int kind) {
-  bool skip = true;
+  bool take = false;
   Symbol *guard = nullptr;
-  if (!mode_.skipping) {
+  if (!conds_.skipping()) {
     if (kind == kDirIf) {
-      skip = !eval_condition(&guard);
+      take = eval_condition(&guard);
     } else {
       Symbol *sym = lex_macro_name(kind == kDirIfdef ? "ifdef" : "ifndef", false);
       if (sym) {
         bool defined = sym->macro != nullptr;
-        skip = kind == kDirIfdef ? !defined : defined;
+        take = kind == kDirIfdef ? defined : !defined;
         if (kind == kDirIfndef)
           guard = sym;
         check_eol(kind == kDirIfdef ? "ifdef" : "ifndef");
       }
     }
   }
-  push_if(skip, static_cast<uint8_t>(kind), guard);
+  conds_.open(directive_line_, directive_col_, take, static_cast<uint8_t>(kind), guard);
 }
 
 // #elif, and #elifdef and #elifndef, which test a name as #ifdef and
@@ -363,25 +350,20 @@ void Engine::do_if(int kind) {
 void Engine::do_elif(int kind) {
   const std::string name = std::string("#") + directive_name(kind);
   Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  OpenConditional *c = conds_.innermost();
+  if (!c) {
     error(here(), name + " without #if");
     return;
   }
-  IfState &ifs = b.ifs.back();
-  if (ifs.type == kDirElse) {
+  if (c->type == kDirElse) {
     error(here(), name + " after #else");
-    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
-  ifs.type = kDirElif;
-  ifs.mi_macro = nullptr;
-  if (ifs.skip_elses) {
-    mode_.skipping = true;
-  } else if (kind == kDirElif) {
-    mode_.skipping = false;
-    mode_.skipping = !eval_condition(nullptr);
-    ifs.skip_elses = !mode_.skipping;
+  if (!conds_.begin_elif(kDirElif))
+    return;
+  if (kind == kDirElif) {
+    conds_.take_elif(eval_condition(nullptr));
   } else {
-    mode_.skipping = false;
     Symbol *sym = lex_macro_name(directive_name(kind), false);
     bool take = false;
     if (sym) {
@@ -389,45 +371,34 @@ void Engine::do_elif(int kind) {
       take = kind == kDirElifdef ? defined : !defined;
       check_eol(directive_name(kind));
     }
-    mode_.skipping = !take;
-    ifs.skip_elses = take;
+    conds_.take_elif(take);
   }
 }
 
 void Engine::do_else() {
   Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  OpenConditional *c = conds_.innermost();
+  if (!c) {
     error(here(), "#else without #if");
     return;
   }
-  IfState &ifs = b.ifs.back();
-  if (ifs.type == kDirElse) {
+  if (c->type == kDirElse) {
     error(here(), "#else after #else");
-    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
-  ifs.type = kDirElse;
-  mode_.skipping = ifs.skip_elses;
-  ifs.skip_elses = true;
-  ifs.mi_macro = nullptr;
-  if (!ifs.was_skipping)
+  conds_.begin_else(kDirElse);
+  if (!c->was_skipping)
     check_eol("else");
 }
 
 void Engine::do_endif() {
-  Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  if (!conds_.innermost()) {
     error(here(), "#endif without #if");
     return;
   }
-  IfState ifs = b.ifs.back();
-  if (!ifs.was_skipping)
+  if (!conds_.innermost()->was_skipping)
     check_eol("endif");
-  b.ifs.pop_back();
-  if (b.ifs.empty() && ifs.mi_macro) {
-    mi_valid_ = true;
-    mi_macro_ = ifs.mi_macro;
-  }
-  mode_.skipping = ifs.was_skipping;
+  conds_.close();
 }
 
 static bool all_digits(std::string_view s) {

@@ -20,6 +20,7 @@ Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
   sym_va_opt_ = symbols_.intern("__VA_OPT__");
   last_file_ = &command_line_name_;
+  mode_.skipping = &conds_.skipping();
   expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
@@ -71,8 +72,7 @@ bool Engine::read_main_file(const std::string &path) {
   last_file_ = &b->presumed;
   buffers_.push_back(std::move(b));
   stacked_ids_.insert({f->dev, f->ino}); // read, for a #pragma once in it
-  mi_valid_ = true;
-  mi_macro_ = nullptr;
+  conds_.enter_file();
   if (config_.collect_deps && dep_seen_.insert(path).second)
     deps_.push_back(path);
   if (out_)
@@ -209,9 +209,9 @@ void Engine::run() {
   while (!contexts_.empty())
     pop_context();
   if (!fatal_) {
-    for (const IfState &ifs : buffers_[0]->ifs)
-      error(Location{&buffers_[0]->presumed, ifs.line, ifs.col},
-            std::string("unterminated #") + directive_name(ifs.type));
+    for (const OpenConditional &c : conds_.open_in_file())
+      error(Location{&buffers_[0]->presumed, c.line, c.col},
+            std::string("unterminated #") + directive_name(c.type));
   }
   // After a fatal error the text stops where it was, its last line
   // unfinished, as the system's cpp leaves it.
@@ -264,11 +264,11 @@ Token Engine::lex_base() {
         if (handle_directive(t))
           continue;
       }
-      if (!mode_.skipping && parsing_args_ == 0 && t.kind != Tok::Eof && out_)
+      if (!conds_.skipping() && parsing_args_ == 0 && t.kind != Tok::Eof && out_)
         out_->line_change(t);
     }
-    mi_valid_ = false;
-    if (mode_.skipping && t.kind != Tok::Eof)
+    conds_.note_text();
+    if (conds_.skipping() && t.kind != Tok::Eof)
       continue;
     return t;
   }

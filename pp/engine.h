@@ -7,6 +7,7 @@
 // file and line changes, to an OutputWriter. Errors are printed and counted
 // through Diagnostics; the engine never ends the process.
 
+#include "conditional_stack.h"
 #include "diagnostics.h"
 #include "lexer.h"
 #include "macro.h"
@@ -74,13 +75,6 @@ public:
   }
 
 private:
-  struct IfState {
-    uint32_t line = 0, col = 0;
-    bool was_skipping = false;
-    bool skip_elses = false;
-    uint8_t type = 0; // directive index that opened or last continued it
-    Symbol *mi_macro = nullptr;
-  };
   struct CachedFile {
     std::shared_ptr<SourceText> text;
     Symbol *guard = nullptr; // include-guard macro, once known
@@ -97,7 +91,6 @@ private:
     int search_index = -1; // index in the search list it was found at
     bool pseudo = false;   // command-line text, not a file
     bool return_at_eof = false;
-    std::vector<IfState> ifs;
   };
   struct Context {
     Symbol *macro = nullptr; // disabled while this context is live
@@ -160,7 +153,6 @@ private:
   bool pragma_operator_white_ = false;
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
-  void push_if(bool skip, uint8_t type, Symbol *mi_macro);
   void run_command_line_directive(int kind, const std::string &text);
 
   // Assertions, a deprecated extension kept for old headers (assertions.cpp).
@@ -203,6 +195,7 @@ private:
   TextArena arena_;
   SymbolTable symbols_;
   LexMode mode_;
+  ConditionalStack conds_;
   std::deque<Macro> macro_store_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   std::vector<Context> contexts_;
@@ -232,8 +225,6 @@ private:
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
   bool directive_padding_ = false; // a written pragma: its expansion keeps its spacing
   bool fatal_ = false;
-  bool mi_valid_ = false;
-  Symbol *mi_macro_ = nullptr;
   uint32_t counter_ = 0;
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;

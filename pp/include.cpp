@@ -269,8 +269,7 @@ bool Engine::push_file(const std::string &path, const std::string &dir, int sysp
   b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
   last_file_ = &b->presumed;
   buffers_.push_back(std::move(b));
-  mi_valid_ = true;
-  mi_macro_ = nullptr;
+  conds_.enter_file();
   if (config_.collect_deps && sysp == 0 && dep_seen_.insert(path).second)
     deps_.push_back(path);
   if (out_)
@@ -280,13 +279,12 @@ bool Engine::push_file(const std::string &path, const std::string &dir, int sysp
 
 void Engine::pop_buffer() {
   Buffer &b = *buffers_.back();
-  for (const IfState &ifs : b.ifs)
-    error(Location{&b.presumed, ifs.line, ifs.col},
-          std::string("unterminated #") + directive_name(ifs.type));
-  if (mi_valid_ && b.file && !b.file->guard)
-    b.file->guard = mi_macro_;
-  mi_valid_ = false;
-  mode_.skipping = false;
+  for (const OpenConditional &c : conds_.open_in_file())
+    error(Location{&b.presumed, c.line, c.col},
+          std::string("unterminated #") + directive_name(c.type));
+  Symbol *guard = conds_.leave_file();
+  if (b.file && !b.file->guard)
+    b.file->guard = guard;
   bool pre_included = b.return_at_eof;
   buffers_.pop_back();
   Buffer &p = *buffers_.back();
