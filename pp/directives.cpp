@@ -71,7 +71,7 @@ bool Engine::handle_directive(const Token &hash) {
   mode_.in_directive = true;
   directive_line_ = hash.line;
   directive_col_ = hash.col;
-  directive_buffer_ = buffers_.back().get();
+  directive_buffer_ = &includes_.top();
   Token dname = directive_token();
   bool consumed = true;
   int dir = dname.kind == Tok::Name ? dname.sym->directive : -1;
@@ -103,7 +103,7 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirLine: do_line(); break;
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
-      case kDirPragma: do_pragma(dname, *buffers_.back(), true); break;
+      case kDirPragma: do_pragma(dname, includes_.top(), true); break;
       case kDirAssert: do_assert(true, dname); break;
       case kDirUnassert: do_assert(false, dname); break;
       default: break; // #ident and #sccs: nothing to keep
@@ -349,7 +349,7 @@ void Engine::do_if(int kind) {
 // #ifndef do. The conditional is recorded as an #elif whichever it was.
 void Engine::do_elif(int kind) {
   const std::string name = std::string("#") + directive_name(kind);
-  Buffer &b = *buffers_.back();
+  Buffer &b = includes_.top();
   OpenConditional *c = conds_.innermost();
   if (!c) {
     error(here(), name + " without #if");
@@ -376,7 +376,7 @@ void Engine::do_elif(int kind) {
 }
 
 void Engine::do_else() {
-  Buffer &b = *buffers_.back();
+  Buffer &b = includes_.top();
   OpenConditional *c = conds_.innermost();
   if (!c) {
     error(here(), "#else without #if");
@@ -434,7 +434,7 @@ static std::string unquote_file_name(std::string_view lit) {
 }
 
 void Engine::do_line() {
-  Buffer &b = *buffers_.back();
+  Buffer &b = includes_.top();
   Token t = directive_token_expanded();
   if (t.kind != Tok::Number || !all_digits(t.spelling())) {
     error(here(), quoted(t.spelling()) + " after #line is not a positive integer");

@@ -14,7 +14,8 @@
 namespace vpp {
 
 Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
-    : config_(std::move(config)), out_(out), diags_(diags), symbols_(arena_) {
+    : config_(std::move(config)), out_(out), diags_(diags), symbols_(arena_),
+      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags_) {
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
@@ -54,27 +55,14 @@ void Engine::fatal(const Location &loc, const std::string &msg) {
 
 bool Engine::read_main_file(const std::string &path) {
   int err = 0;
-  CachedFile *f = load_file(path, err);
+  CachedFile *f = includes_.load(path, err);
   if (!f) {
     errno = err;
     return false;
   }
-  main_path_ = path;
   base_file_ = path;
-  auto b = std::make_unique<Buffer>();
-  b->text = f->text;
-  b->path = path;
-  b->presumed = path;
-  size_t slash = path.find_last_of('/');
-  b->dir = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-  b->file = f;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  last_file_ = &b->presumed;
-  buffers_.push_back(std::move(b));
-  stacked_ids_.insert({f->dev, f->ino}); // read, for a #pragma once in it
+  last_file_ = &includes_.push_main(f, path).presumed;
   conds_.enter_file();
-  if (config_.collect_deps && dep_seen_.insert(path).second)
-    deps_.push_back(path);
   if (out_)
     out_->file_change(FileChange::Rename, path, 1, 0, 0);
   return true;
@@ -90,8 +78,8 @@ void Engine::leave_command_line() {
   if (!command_line_mode_)
     return;
   command_line_mode_ = false;
-  if (out_ && !buffers_.empty())
-    out_->file_change(FileChange::Rename, buffers_[0]->presumed, 1, buffers_[0]->sysp, 0);
+  if (out_ && !includes_.empty())
+    out_->file_change(FileChange::Rename, includes_.main().presumed, 1, includes_.main().sysp, 0);
 }
 
 void Engine::define_builtins() {
@@ -118,19 +106,12 @@ void Engine::define_builtins() {
 }
 
 void Engine::run_command_line_directive(int kind, const std::string &text) {
-  auto b = std::make_unique<Buffer>();
-  b->text = std::make_shared<SourceText>(prepare_source(text));
-  // Macro bodies point into the text, so it lives as long as the engine.
-  command_line_texts_.push_back(b->text);
-  b->presumed = command_line_name_;
-  b->pseudo = true;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  b->lexer->set_next_line(1); // line 0: messages name no line
+  Buffer &b = includes_.push_text(text, command_line_name_);
+  b.lexer->set_next_line(1); // line 0: messages name no line
   const std::string *saved_file = last_file_;
   Token saved_token = last_token_;
-  last_file_ = &b->presumed;
-  buffers_.push_back(std::move(b));
-  directive_buffer_ = buffers_.back().get();
+  last_file_ = &b.presumed;
+  directive_buffer_ = &b;
   directive_line_ = 0;
   directive_col_ = 0;
   mode_.in_directive = true;
@@ -140,7 +121,7 @@ void Engine::run_command_line_directive(int kind, const std::string &text) {
     do_undef();
   skip_rest_of_line();
   mode_.in_directive = false;
-  buffers_.pop_back();
+  includes_.pop();
   last_file_ = saved_file;
   last_token_ = saved_token;
 }
@@ -172,30 +153,22 @@ void Engine::pre_include(const std::string &name) { pre_includes_.push_back(name
 void Engine::start_next_pre_include() {
   while (next_pre_include_ < pre_includes_.size()) {
     const std::string &name = pre_includes_[next_pre_include_++];
-    std::string path;
-    int index = -1, sysp = 0;
-    bool saw_dir = false;
+    FoundHeader found;
     Location loc{&command_line_name_, 0, 0};
-    bool found;
-    if (!name.empty() && name[0] == '/') {
-      found = find_include(name, false, 0, "", path, index, sysp, saw_dir);
-    } else {
-      found = find_include(name, false, 0, ".", path, index, sysp, saw_dir);
-    }
-    if (!found) {
-      fatal(loc, name + (saw_dir ? ": Is a directory" : ": No such file or directory"));
+    if (!includes_.find(name, false, 0, !name.empty() && name[0] == '/' ? "" : ".", found)) {
+      fatal(loc, found.not_found_message(name));
       return;
     }
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-    if (push_file(path, dir, sysp, index, 0, true))
+    size_t slash = found.path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : found.path.substr(0, slash);
+    if (push_file(found.path, dir, found.sysp, found.search_index, 0, true))
       return;
   }
   leave_command_line();
 }
 
 void Engine::run() {
-  if (buffers_.empty())
+  if (includes_.empty())
     return;
   if (next_pre_include_ < pre_includes_.size())
     start_next_pre_include();
@@ -210,7 +183,7 @@ void Engine::run() {
     pop_context();
   if (!fatal_) {
     for (const OpenConditional &c : conds_.open_in_file())
-      error(Location{&buffers_[0]->presumed, c.line, c.col},
+      error(Location{&includes_.main().presumed, c.line, c.col},
             std::string("unterminated #") + directive_name(c.type));
   }
   // After a fatal error the text stops where it was, its last line
@@ -221,14 +194,14 @@ void Engine::run() {
 
 Token Engine::lex_file() {
   for (;;) {
-    Buffer &b = *buffers_.back();
+    Buffer &b = includes_.top();
     Token t = b.lexer->lex();
     ++tokens_read_;
     last_token_ = t;
     last_file_ = b.lexer->presumed_name();
     if (t.kind != Tok::Eof || mode_.in_directive || parsing_args_ || fatal_)
       return t;
-    if (buffers_.size() == 1 || b.pseudo)
+    if (includes_.size() == 1 || b.pseudo)
       return t;
     bool pre_included = b.return_at_eof;
     pop_buffer();
@@ -312,10 +285,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
     break;
   case Builtin::IncludeLevel: {
     r.kind = Tok::Number;
-    int level = -1;
-    for (const auto &buf : buffers_)
-      if (!buf->pseudo)
-        ++level;
+    int level = includes_.file_depth() - 1;
     text = std::to_string(level < 0 ? 0 : level);
     break;
   }

@@ -9,6 +9,7 @@
 
 #include "conditional_stack.h"
 #include "diagnostics.h"
+#include "include_stack.h"
 #include "lexer.h"
 #include "macro.h"
 #include "output.h"
@@ -20,17 +21,10 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vpp {
-
-struct SearchDir {
-  std::string name;
-  bool system = false;
-};
 
 struct EngineConfig {
   std::vector<SearchDir> search; // for both quoted and angled includes, in search order
@@ -64,34 +58,12 @@ public:
 
   int error_count() const { return diags_.error_count(); }
   // The main file, then every user header in the order first read.
-  const std::vector<std::string> &dependencies() const { return deps_; }
+  const std::vector<std::string> &dependencies() const { return includes_.dependencies(); }
   // Every file read so far, system headers too, by the path it was opened
   // as: the files no output of the run may replace.
-  std::vector<std::string> files_read() const {
-    std::vector<std::string> paths;
-    for (const auto &entry : files_)
-      paths.push_back(entry.first);
-    return paths;
-  }
+  std::vector<std::string> files_read() const { return includes_.files_read(); }
 
 private:
-  struct CachedFile {
-    std::shared_ptr<SourceText> text;
-    Symbol *guard = nullptr; // include-guard macro, once known
-    uint64_t dev = 0, ino = 0; // identity, for #pragma once
-  };
-  struct Buffer {
-    std::shared_ptr<SourceText> text;
-    std::unique_ptr<Lexer> lexer;
-    std::string path;     // as opened
-    std::string presumed; // as shown in markers and __FILE__
-    std::string dir;      // where quoted includes look first
-    CachedFile *file = nullptr;
-    int sysp = 0;
-    int search_index = -1; // index in the search list it was found at
-    bool pseudo = false;   // command-line text, not a file
-    bool return_at_eof = false;
-  };
   struct Context {
     Symbol *macro = nullptr; // disabled while this context is live
     const Token *cur = nullptr;
@@ -178,10 +150,6 @@ private:
   bool push_file(const std::string &path, const std::string &dir, int sysp, int search_index,
                  uint32_t include_line, bool return_at_eof);
   void pop_buffer();
-  bool find_include(const std::string &name, bool angled, int start_index,
-                    const std::string &includer_dir, std::string &path, int &found_index,
-                    int &sysp, bool &saw_directory);
-  CachedFile *load_file(const std::string &path, int &error);
   void start_next_pre_include();
 
   Location here() const;
@@ -197,23 +165,16 @@ private:
   LexMode mode_;
   ConditionalStack conds_;
   std::deque<Macro> macro_store_;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
+  IncludeStack includes_;
   std::vector<Context> contexts_;
   std::vector<std::vector<Token>> vector_pool_;
   std::deque<std::vector<MacroArgument>> arg_pool_; // one level per nested invocation
   size_t arg_depth_ = 0;
   std::vector<Token> lookahead_;
-  std::map<std::string, CachedFile> files_;
-  std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
-  std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
   std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
   std::map<Symbol *, std::vector<std::vector<std::string>>> assertions_; // answers, as spellings
-  std::vector<std::string> deps_;
-  std::set<std::string> dep_seen_;
   std::vector<std::string> pre_includes_;
-  std::vector<std::shared_ptr<SourceText>> command_line_texts_;
   size_t next_pre_include_ = 0;
-  std::string main_path_;
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
   Token last_token_;
@@ -234,7 +195,6 @@ private:
   // expansion limit is computed afresh only when the count passes the last
   // figure, so the check per token stays one comparison.
   size_t tokens_read_ = 0;
-  size_t distinct_bytes_read_ = 0;
   size_t expansion_limit_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
