@@ -48,8 +48,7 @@ Token Engine::directive_token_expanded() {
 }
 
 void Engine::skip_rest_of_line() {
-  while (!contexts_.empty())
-    pop_context();
+  contexts_.clear();
   lookahead_.clear();
   if (directive_buffer_)
     directive_buffer_->lexer->skip_line();

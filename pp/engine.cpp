@@ -25,10 +25,7 @@ Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
   expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
-Engine::~Engine() {
-  while (!contexts_.empty())
-    pop_context();
-}
+Engine::~Engine() = default;
 
 Location Engine::here() const {
   return Location{last_file_, last_token_.line, last_token_.col};
@@ -179,8 +176,7 @@ void Engine::run() {
     if (out_)
       out_->token(t);
   }
-  while (!contexts_.empty())
-    pop_context();
+  contexts_.clear();
   if (!fatal_) {
     for (const OpenConditional &c : conds_.open_in_file())
       error(Location{&includes_.main().presumed, c.line, c.col},

@@ -8,6 +8,7 @@
 // through Diagnostics; the engine never ends the process.
 
 #include "conditional_stack.h"
+#include "context_stack.h"
 #include "diagnostics.h"
 #include "include_stack.h"
 #include "lexer.h"
@@ -64,14 +65,6 @@ public:
   std::vector<std::string> files_read() const { return includes_.files_read(); }
 
 private:
-  struct Context {
-    Symbol *macro = nullptr; // disabled while this context is live
-    const Token *cur = nullptr;
-    const Token *end = nullptr;
-    std::vector<Token> own;
-    uint32_t exp_line = 0;
-  };
-
   // Token supply (expand.cpp).
   Token get_token();
   Token lex_base();
@@ -87,13 +80,8 @@ private:
   bool paste(Token &lhs, const Token &rhs);
   void paste_all(Token lhs);
   Token builtin_token(Builtin b, const Token &name);
-  void push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line);
-  void push_direct_context(Symbol *macro, const std::vector<Token> &tokens, uint32_t exp_line);
   uint32_t top_exp_line() const;
-  void pop_context();
   uint32_t current_exp_line(const Token &t) const;
-  std::vector<Token> take_vector();
-  void give_vector(std::vector<Token> &&v);
 
   // Directives (directives.cpp).
   bool handle_directive(const Token &hash);
@@ -166,8 +154,7 @@ private:
   ConditionalStack conds_;
   std::deque<Macro> macro_store_;
   IncludeStack includes_;
-  std::vector<Context> contexts_;
-  std::vector<std::vector<Token>> vector_pool_;
+  ContextStack contexts_;
   std::deque<std::vector<MacroArgument>> arg_pool_; // one level per nested invocation
   size_t arg_depth_ = 0;
   std::vector<Token> lookahead_;

@@ -1,6 +1,62 @@
 // Macro expansion: the stack of expansion contexts over the file's tokens,
 // argument collection, substitution with "#" and "##", and the padding
 // tokens that tell the output writer where blanks belong.
+//
+// Contexts. get_token reads from the innermost expansion context while one
+// is left and from the files (lex_base, which handles directives) when
+// none is. Expanding a macro pushes a context over its replacement: over
+// the body itself for an object-like macro or one without parameters,
+// over a fresh list for a function-like macro with arguments substituted.
+// Reading goes on from that context, so whatever the replacement holds is
+// rescanned together with the tokens after it, as the language wants: a
+// function-like macro at the end of a replacement may take its arguments
+// from the file.
+//
+// Disabling. The macro of a live context is disabled: its name read while
+// the context is live does not expand, and is marked kNoExpand so that it
+// never expands later either, wherever it ends up (the "painted" names of
+// the rescanning rule). The macro is enabled again when the context is
+// popped, at the first read past its last token: a function-like macro
+// that ends the replacement and takes its arguments from the file reads
+// them with the outer macro enabled again, while a name of the outer macro
+// read before that stays painted.
+//
+// Arguments. While an invocation looks for its "(" and collects its
+// arguments nothing expands (prevent_expansion_). parsing_args_ tells
+// lex_base which stage is on: a "#" line met while looking for the "("
+// ends the search (the name was no invocation) and is then read as a
+// directive; one met while collecting is a directive at once. An
+// argument is used raw as an operand of "#" or "##" and otherwise
+// macro-expanded, once, the first time it is needed: it is pushed as a
+// context of its own ending in an Eof sentinel and read to that sentinel.
+// Arguments live in a pool with one level per nested invocation, so their
+// vectors are reused from one invocation to the next.
+//
+// Pasting and stringifying. "##" is recorded as kPasteLeft on its left
+// operand when the definition is read; the paste happens when that token
+// is read from its context (paste_all), and the result is pushed as a
+// context of one token, so that it is rescanned. "#" is recorded as
+// kStringify on the parameter. __VA_OPT__ is resolved during substitution.
+//
+// Padding. A replacement leaves no trace in the text but blanks: the
+// output writes a blank where the source had white space, and must not
+// write two tokens that would lex as one side by side. Padding tokens
+// carry that information through the contexts: one made from a source
+// token (kPadSource) stands for that token's leading white space (a macro
+// name replaced by nothing still leaves its blank), one without a source
+// only keeps the tokens on either side apart. The output writer and
+// stringify read a run of paddings before a token with one rule: the first
+// padding with a source says whether a blank goes before the token, a
+// later one without a source takes back a "no", and when nothing is said
+// the token's own white space decides. On a directive line paddings are
+// dropped, as the directive reads tokens, not text, unless the line is a
+// pragma written out (directive_padding_).
+//
+// __LINE__ in a replacement means the line of the outermost invocation;
+// each context carries that line (exp_line). The runaway limits
+// (runaway_limits.h) bound the tokens one outermost invocation and all
+// expansions of the run may produce, the latter growing with the input
+// read.
 
 #include "check.h"
 #include "engine.h"
@@ -30,60 +86,14 @@ constexpr int kMaxArgNesting = 500;
 
 } // namespace
 
-std::vector<Token> Engine::take_vector() {
-  if (vector_pool_.empty())
-    return {};
-  std::vector<Token> v = std::move(vector_pool_.back());
-  vector_pool_.pop_back();
-  v.clear();
-  return v;
-}
-
-void Engine::give_vector(std::vector<Token> &&v) {
-  if (v.capacity() && vector_pool_.size() < 256)
-    vector_pool_.push_back(std::move(v));
-}
-
 uint32_t Engine::top_exp_line() const {
-  return contexts_.empty() ? last_token_.line : contexts_.back().exp_line;
-}
-
-void Engine::push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line) {
-  contexts_.emplace_back();
-  Context &c = contexts_.back();
-  c.macro = macro;
-  c.own = std::move(tokens);
-  c.cur = c.own.data();
-  c.end = c.own.data() + c.own.size();
-  c.exp_line = exp_line;
-  if (macro)
-    macro->disabled = true;
-}
-
-void Engine::push_direct_context(Symbol *macro, const std::vector<Token> &tokens,
-                                 uint32_t exp_line) {
-  contexts_.emplace_back();
-  Context &c = contexts_.back();
-  c.macro = macro;
-  c.cur = tokens.data();
-  c.end = tokens.data() + tokens.size();
-  c.exp_line = exp_line;
-  if (macro)
-    macro->disabled = true;
-}
-
-void Engine::pop_context() {
-  Context &c = contexts_.back();
-  if (c.macro)
-    c.macro->disabled = false;
-  give_vector(std::move(c.own));
-  contexts_.pop_back();
+  return contexts_.empty() ? last_token_.line : contexts_.top().exp_line;
 }
 
 void Engine::backup(const Token &t, bool from_context) {
   if (from_context) {
     PP_CHECK(!contexts_.empty());
-    --contexts_.back().cur;
+    --contexts_.top().cur;
   } else {
     lookahead_.push_back(t);
   }
@@ -94,7 +104,7 @@ void Engine::backup(const Token &t, bool from_context) {
 uint32_t Engine::current_exp_line(const Token &t) const {
   if (!(t.flags & kFromMacro) || contexts_.empty())
     return t.line;
-  return contexts_.back().exp_line;
+  return contexts_.top().exp_line;
 }
 
 Token Engine::get_token() {
@@ -108,7 +118,7 @@ Token Engine::get_token() {
     if (contexts_.empty()) {
       t = lex_base();
     } else {
-      Context &c = contexts_.back();
+      Context &c = contexts_.top();
       if (c.cur != c.end) {
         t = *c.cur++;
         if (++expansion_tokens_ > config_.limits.invocation_tokens) {
@@ -131,7 +141,7 @@ Token Engine::get_token() {
           return padding_from(t);
         }
       } else {
-        pop_context();
+        contexts_.pop();
         if (mode_.in_directive && !directive_padding_)
           continue;
         return avoid_paste();
@@ -174,9 +184,9 @@ bool Engine::enter_macro(const Token &name) {
         !do_pragma_operator(name))
       return false;
     // The text after it starts afresh: its own white space decides.
-    std::vector<Token> v = take_vector();
+    std::vector<Token> v = contexts_.take_vector();
     v.push_back(avoid_paste());
-    push_context(nullptr, std::move(v), exp_line);
+    contexts_.push(nullptr, std::move(v), exp_line);
     return true;
   }
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
@@ -186,13 +196,13 @@ bool Engine::enter_macro(const Token &name) {
     return false;
   }
   if (m->builtin != Builtin::None) {
-    std::vector<Token> v = take_vector();
+    std::vector<Token> v = contexts_.take_vector();
     v.push_back(builtin_token(m->builtin, name));
-    push_context(nullptr, std::move(v), exp_line);
+    contexts_.push(nullptr, std::move(v), exp_line);
     return true;
   }
   if (!m->funlike) {
-    push_direct_context(sym, m->body, exp_line);
+    contexts_.push_view(sym, m->body, exp_line);
     return true;
   }
   if (arg_depth_ >= static_cast<size_t>(kMaxArgNesting)) {
@@ -211,11 +221,11 @@ bool Engine::enter_macro(const Token &name) {
   --prevent_expansion_;
   if (ok) {
     if (m->params.empty()) {
-      push_direct_context(sym, m->body, exp_line);
+      contexts_.push_view(sym, m->body, exp_line);
     } else {
-      std::vector<Token> out = take_vector();
+      std::vector<Token> out = contexts_.take_vector();
       replace_args(m, args, out, exp_line);
-      push_context(sym, std::move(out), exp_line);
+      contexts_.push(sym, std::move(out), exp_line);
     }
   }
   --arg_depth_;
@@ -250,9 +260,9 @@ bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument
     // context is left.
     backup(t, !contexts_.empty());
     if (have_padding) {
-      std::vector<Token> v = take_vector();
+      std::vector<Token> v = contexts_.take_vector();
       v.push_back(padding);
-      push_context(nullptr, std::move(v), top_exp_line());
+      contexts_.push(nullptr, std::move(v), top_exp_line());
     }
   }
   return false;
@@ -349,7 +359,7 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   arg.expanded.clear();
   if (arg.raw.empty())
     return;
-  push_direct_context(nullptr, arg.raw, exp_line);
+  contexts_.push_view(nullptr, arg.raw, exp_line);
   ++expanding_args_;
   for (;;) {
     Token t = get_token();
@@ -360,7 +370,7 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   --expanding_args_;
   // The sentinel has been read: its context is done.
   if (!fatal_)
-    pop_context();
+    contexts_.pop();
 }
 
 Token Engine::stringify(const Token *tokens, size_t n) {
@@ -657,7 +667,7 @@ bool Engine::paste(Token &lhs, const Token &rhs) {
 }
 
 void Engine::paste_all(Token lhs) {
-  Context &c = contexts_.back();
+  Context &c = contexts_.top();
   Token rhs;
   do {
     if (c.cur == c.end)
@@ -673,9 +683,9 @@ void Engine::paste_all(Token lhs) {
     }
   } while (rhs.flags & kPasteLeft);
   lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
-  std::vector<Token> v = take_vector();
+  std::vector<Token> v = contexts_.take_vector();
   v.push_back(lhs);
-  push_context(nullptr, std::move(v), top_exp_line());
+  contexts_.push(nullptr, std::move(v), top_exp_line());
 }
 
 } // namespace vpp

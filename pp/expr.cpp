@@ -624,7 +624,7 @@ private:
 };
 
 bool Engine::eval_condition(Symbol **guard) {
-  std::vector<Token> toks = take_vector();
+  std::vector<Token> toks = contexts_.take_vector();
   // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
   enum { Start, Not, Name, Close, Invalid } guard_state = Start;
   Symbol *guard_sym = nullptr;
@@ -721,7 +721,7 @@ bool Engine::eval_condition(Symbol **guard) {
   }
   if (guard && ok && (guard_state == Name || guard_state == Close))
     *guard = guard_sym;
-  give_vector(std::move(toks));
+  contexts_.give_vector(std::move(toks));
   return ok && result;
 }
 

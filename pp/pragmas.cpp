@@ -161,8 +161,7 @@ bool Engine::do_pragma_operator(const Token &name) {
   }
   Buffer *owner = &includes_.innermost_file();
   // The pragma runs as a directive line of its own.
-  std::vector<Context> saved_contexts;
-  saved_contexts.swap(contexts_);
+  std::vector<Context> saved_contexts = contexts_.suspend();
   std::vector<Token> saved_lookahead;
   saved_lookahead.swap(lookahead_);
   int saved_parsing = parsing_args_;
@@ -190,7 +189,7 @@ bool Engine::do_pragma_operator(const Token &name) {
   directive_buffer_ = saved_directive_buffer;
   parsing_args_ = saved_parsing;
   prevent_expansion_ = saved_prevent;
-  contexts_.swap(saved_contexts);
+  contexts_.resume(std::move(saved_contexts));
   lookahead_.swap(saved_lookahead);
   last_file_ = includes_.top().lexer->presumed_name();
   // The text goes on where the system's cpp puts it: at the first token of
