@@ -45,10 +45,12 @@
 // token (kPadSource) stands for that token's leading white space (a macro
 // name replaced by nothing still leaves its blank), one without a source
 // only keeps the tokens on either side apart. The output writer and
-// stringify read a run of paddings before a token with one rule: the first
-// padding with a source says whether a blank goes before the token, a
-// later one without a source takes back a "no", and when nothing is said
-// the token's own white space decides. On a directive line paddings are
+// stringify read a run of paddings before a token with one rule (PaddingRun
+// in token.h): the first padding with a source says whether a blank goes
+// before the token, a later one without a source takes back a "no", and
+// when nothing is said the token's own white space decides. Wherever there
+// was padding, the output also puts a blank between two tokens that would
+// lex as one. On a directive line paddings are
 // dropped, as the directive reads tokens, not text, unless the line is a
 // pragma written out (directive_padding_).
 //
@@ -375,21 +377,17 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
 
 Token Engine::stringify(const Token *tokens, size_t n) {
   std::string s = "\"";
-  enum { None, White, NotWhite } source = None;
+  PaddingRun padding;
   int backslashes = 0;
   for (size_t i = 0; i < n; ++i) {
     const Token &t = tokens[i];
     if (t.kind == Tok::Padding) {
-      if (source == None || (source == NotWhite && !(t.flags & kPadSource)))
-        source = !(t.flags & kPadSource) ? None : (t.flags & kPrevWhite) ? White : NotWhite;
+      padding.add(t);
       continue;
     }
-    if (s.size() > 1) {
-      bool white = source == None ? (t.flags & kPrevWhite) != 0 : source == White;
-      if (white)
-        s += ' ';
-    }
-    source = None;
+    if (s.size() > 1 && padding.blank_before((t.flags & kPrevWhite) != 0))
+      s += ' ';
+    padding.clear();
     if (t.kind == Tok::String || t.kind == Tok::Char) {
       for (char c : t.spelling()) {
         if (c == '\\' || c == '"')
