@@ -77,7 +77,6 @@ private:
                     uint32_t exp_line);
   void expand_arg(MacroArgument &arg, uint32_t exp_line);
   Token stringify(const Token *tokens, size_t count);
-  bool paste(Token &lhs, const Token &rhs);
   void paste_all(Token lhs);
   Token builtin_token(Builtin b, const Token &name);
   uint32_t top_exp_line() const;

@@ -34,9 +34,10 @@
 //
 // Pasting and stringifying. "##" is recorded as kPasteLeft on its left
 // operand when the definition is read; the paste happens when that token
-// is read from its context (paste_all), and the result is pushed as a
-// context of one token, so that it is rescanned. "#" is recorded as
-// kStringify on the parameter. __VA_OPT__ is resolved during substitution.
+// is read from its context (paste_all, joining through paste.h), and the
+// result is pushed as a context of one token, so that it is rescanned. "#"
+// is recorded as kStringify on the parameter and spelled (stringify.h)
+// during substitution, which also resolves __VA_OPT__.
 //
 // Padding. A replacement leaves no trace in the text but blanks: the
 // output writes a blank where the source had white space, and must not
@@ -62,6 +63,8 @@
 
 #include "check.h"
 #include "engine.h"
+#include "paste.h"
+#include "stringify.h"
 
 #include <cstring>
 
@@ -376,42 +379,10 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
 }
 
 Token Engine::stringify(const Token *tokens, size_t n) {
-  std::string s = "\"";
-  PaddingRun padding;
-  int backslashes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Token &t = tokens[i];
-    if (t.kind == Tok::Padding) {
-      padding.add(t);
-      continue;
-    }
-    if (s.size() > 1 && padding.blank_before((t.flags & kPrevWhite) != 0))
-      s += ' ';
-    padding.clear();
-    if (t.kind == Tok::String || t.kind == Tok::Char) {
-      for (char c : t.spelling()) {
-        if (c == '\\' || c == '"')
-          s += '\\';
-        s += c;
-      }
-    } else {
-      s += t.spelling();
-    }
-    if (t.kind == Tok::Other && t.len && t.text[0] == '\\')
-      ++backslashes;
-    else
-      backslashes = 0;
-  }
-  if (backslashes & 1) {
+  bool dropped_backslash = false;
+  Token r = stringify_tokens(tokens, n, arena_, dropped_backslash);
+  if (dropped_backslash)
     warning(here(), "invalid string literal, ignoring final '\\'");
-    s.pop_back();
-  }
-  s += '"';
-  Token r;
-  r.kind = Tok::String;
-  r.text = arena_.save(s);
-  r.len = static_cast<uint32_t>(s.size());
-  r.flags = kFromMacro;
   return r;
 }
 
@@ -493,7 +464,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
               Token t = out[i];
               while ((t.flags & kPasteLeft) && i + 1 < out.size()) {
                 const Token &rhs = out[++i];
-                if (!paste(t, rhs)) {
+                if (!paste_tokens(t, rhs, symbols_, arena_, diags_, last_file_)) {
                   --i;
                   break;
                 }
@@ -610,60 +581,6 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   }
 }
 
-// Pastes lhs and rhs into one token; false (lhs unchanged but for its "##"
-// flag) when the spellings do not form a single token.
-bool Engine::paste(Token &lhs, const Token &rhs) {
-  uint8_t keep = static_cast<uint8_t>((lhs.flags & kPrevWhite) | kFromMacro);
-  std::string_view r = rhs.kind == Tok::Padding ? std::string_view() : rhs.spelling();
-  std::string_view l = lhs.kind == Tok::Padding ? std::string_view() : lhs.spelling();
-  // Fast paths: a name grows by a name or by a number of identifier
-  // characters, a number by a name or a number. A name and a number such as
-  // ".5" or "1e+3" are no single token: they go through the lexer below.
-  if (lhs.kind == Tok::Name &&
-      (rhs.kind == Tok::Name || (rhs.kind == Tok::Number && spelled_as_identifier_chars(rhs)))) {
-    std::string joined;
-    joined.reserve(l.size() + r.size());
-    joined.append(l).append(r);
-    Symbol *sym = symbols_.intern(joined);
-    lhs.kind = Tok::Name;
-    lhs.sym = sym;
-    lhs.text = sym->name.data();
-    lhs.len = static_cast<uint32_t>(sym->name.size());
-    lhs.flags = keep;
-    return true;
-  }
-  if (lhs.kind == Tok::Number && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
-    std::string joined;
-    joined.append(l).append(r);
-    lhs.text = arena_.save(joined);
-    lhs.len = static_cast<uint32_t>(joined.size());
-    lhs.flags = keep;
-    return true;
-  }
-  std::string buf;
-  buf.append(l);
-  if (lhs.kind == Tok::Div && rhs.kind != Tok::Eq)
-    buf += ' ';
-  buf.append(r);
-  SourceText text = prepare_source(buf);
-  LexMode mode;
-  mode.in_directive = true;
-  Lexer lexer(text, last_file_, mode, symbols_, diags_);
-  Token t = lexer.lex();
-  Token after = lexer.lex();
-  if (t.kind == Tok::Eof || after.kind != Tok::Eof) {
-    lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
-    return false;
-  }
-  if (t.kind != Tok::Name)
-    t.text = arena_.save(t.spelling());
-  t.flags = keep;
-  t.line = lhs.line;
-  t.col = lhs.col;
-  lhs = t;
-  return true;
-}
-
 void Engine::paste_all(Token lhs) {
   Context &c = contexts_.top();
   Token rhs;
@@ -675,7 +592,7 @@ void Engine::paste_all(Token lhs) {
       if (!(rhs.flags & kPadSource))
         continue;
     }
-    if (!paste(lhs, rhs)) {
+    if (!paste_tokens(lhs, rhs, symbols_, arena_, diags_, last_file_)) {
       --c.cur;
       break;
     }
