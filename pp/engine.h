@@ -6,6 +6,16 @@
 // macros, evaluates conditionals and hands the resulting tokens, with the
 // file and line changes, to an OutputWriter. Errors are printed and counted
 // through Diagnostics; the engine never ends the process.
+//
+// The engine owns the main loop and the directives, and composes parts
+// that keep their own state: the include stack (buffers, file cache,
+// guards, dependencies; include_stack.h), the conditional stack (open
+// groups, the skip flag, guard detection; conditional_stack.h), and the
+// expansion contexts (context_stack.h) that the expander in expand.cpp
+// reads from, pasting (paste.h) and stringifying (stringify.h). Each token
+// is read by the layers in turn: the lexer of the top buffer, lex_file
+// (leaving finished files), lex_base (directives and skipped groups), and
+// get_token (macro expansion).
 
 #include "conditional_stack.h"
 #include "context_stack.h"
