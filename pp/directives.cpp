@@ -8,6 +8,7 @@
 #include "engine.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vpp {
 
@@ -61,11 +62,8 @@ void Engine::check_eol(const char *directive) {
 }
 
 bool Engine::handle_directive(const Token &hash) {
-  int saved_parsing = parsing_args_;
-  int saved_prevent = prevent_expansion_;
+  Reading saved_reading = std::exchange(reading_, Reading());
   bool saved_newline_white = mode_.args_newline_white;
-  parsing_args_ = 0;
-  prevent_expansion_ = 0;
   mode_.args_newline_white = false;
   mode_.in_directive = true;
   directive_line_ = hash.line;
@@ -80,8 +78,8 @@ bool Engine::handle_directive(const Token &hash) {
     directive_col_ = dname.col;
     if (conds_.skipping() && !is_conditional(dir)) {
       // Lines of a skipped group are not checked.
-    } else if (saved_parsing && (dir == kDirInclude || dir == kDirIncludeNext ||
-                                 dir == kDirImport)) {
+    } else if (saved_reading.parsing_args &&
+               (dir == kDirInclude || dir == kDirIncludeNext || dir == kDirImport)) {
       error(here(), std::string("#") + directive_name(dir) +
                         " is not allowed inside the arguments of a macro invocation");
     } else {
@@ -123,8 +121,7 @@ bool Engine::handle_directive(const Token &hash) {
     skip_rest_of_line();
   mode_.in_directive = false;
   mode_.angled_headers = false;
-  parsing_args_ = saved_parsing;
-  prevent_expansion_ = saved_prevent;
+  reading_ = saved_reading;
   mode_.args_newline_white = saved_newline_white;
   return consumed;
 }

@@ -195,7 +195,7 @@ Token Engine::lex_file() {
     ++tokens_read_;
     last_token_ = t;
     last_file_ = b.lexer->presumed_name();
-    if (t.kind != Tok::Eof || mode_.in_directive || parsing_args_ || fatal_)
+    if (t.kind != Tok::Eof || mode_.in_directive || reading_.parsing_args || fatal_)
       return t;
     if (includes_.size() == 1 || b.pseudo)
       return t;
@@ -223,17 +223,17 @@ Token Engine::lex_base() {
       t = lex_file();
       // A line read afresh, not while an invocation looks for its
       // arguments (a token read again from the lookahead does not count).
-      if ((t.flags & kBol) && parsing_args_ == 0 && !mode_.in_directive)
+      if ((t.flags & kBol) && reading_.parsing_args == 0 && !mode_.in_directive)
         fresh_line_ = t;
     }
     if (mode_.in_directive || fatal_)
       return t;
     if (t.flags & kBol) {
-      if (t.kind == Tok::Hash && parsing_args_ != 1) {
+      if (t.kind == Tok::Hash && reading_.parsing_args != 1) {
         if (handle_directive(t))
           continue;
       }
-      if (!conds_.skipping() && parsing_args_ == 0 && t.kind != Tok::Eof && out_)
+      if (!conds_.skipping() && reading_.parsing_args == 0 && t.kind != Tok::Eof && out_)
         out_->line_change(t);
     }
     conds_.note_text();

@@ -177,10 +177,15 @@ private:
   Token fresh_line_; // first token of the last line begun outside an invocation
   const std::string *last_file_ = nullptr;
 
-  int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
-  int prevent_expansion_ = 0;
+  // How the expander is reading. A directive line, and a _Pragma, set it
+  // aside whole and put it back when done.
+  struct Reading {
+    int parsing_args = 0;      // 1: looking for "(", 2: collecting arguments
+    int prevent_expansion = 0; // names read are not expanded
+    bool directive_padding = false; // a written pragma: its expansion keeps its spacing
+  };
+  Reading reading_;
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
-  bool directive_padding_ = false; // a written pragma: its expansion keeps its spacing
   bool fatal_ = false;
   uint32_t counter_ = 0;
   size_t includes_entered_ = 0;

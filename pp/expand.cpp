@@ -22,11 +22,11 @@
 // read before that stays painted.
 //
 // Arguments. While an invocation looks for its "(" and collects its
-// arguments nothing expands (prevent_expansion_). parsing_args_ tells
-// lex_base which stage is on: a "#" line met while looking for the "("
-// ends the search (the name was no invocation) and is then read as a
-// directive; one met while collecting is a directive at once. An
-// argument is used raw as an operand of "#" or "##" and otherwise
+// arguments nothing expands (reading_.prevent_expansion), and
+// reading_.parsing_args tells lex_base which stage is on: a "#" line met
+// while looking for the "(" ends the search (the name was no invocation)
+// and is then read as a directive; one met while collecting is a directive
+// at once. An argument is used raw as an operand of "#" or "##" and otherwise
 // macro-expanded, once, the first time it is needed: it is pushed as a
 // context of its own ending in an Eof sentinel and read to that sentinel.
 // Arguments live in a pool with one level per nested invocation, so their
@@ -53,7 +53,7 @@
 // was padding, the output also puts a blank between two tokens that would
 // lex as one. On a directive line paddings are
 // dropped, as the directive reads tokens, not text, unless the line is a
-// pragma written out (directive_padding_).
+// pragma written out (reading_.directive_padding).
 //
 // __LINE__ in a replacement means the line of the outermost invocation;
 // each context carries that line (exp_line). The runaway limits
@@ -141,13 +141,13 @@ Token Engine::get_token() {
         }
         if (t.flags & kPasteLeft) {
           paste_all(t);
-          if (mode_.in_directive && !directive_padding_)
+          if (mode_.in_directive && !reading_.directive_padding)
             continue;
           return padding_from(t);
         }
       } else {
         contexts_.pop();
-        if (mode_.in_directive && !directive_padding_)
+        if (mode_.in_directive && !reading_.directive_padding)
           continue;
         return avoid_paste();
       }
@@ -161,10 +161,10 @@ Token Engine::get_token() {
       t.flags |= kNoExpand;
       return t;
     }
-    if (prevent_expansion_)
+    if (reading_.prevent_expansion)
       return t;
     if (enter_macro(t)) {
-      if (mode_.in_directive && !directive_padding_)
+      if (mode_.in_directive && !reading_.directive_padding)
         continue;
       return padding_from(t);
     }
@@ -185,7 +185,7 @@ bool Engine::enter_macro(const Token &name) {
   // pre-expanded: it runs where the argument lands, once per use.
   if (m->builtin == Builtin::Pragma) {
     // In the text of a pragma written out it runs, as elsewhere.
-    if ((mode_.in_directive && !directive_padding_) || expanding_args_ ||
+    if ((mode_.in_directive && !reading_.directive_padding) || expanding_args_ ||
         !do_pragma_operator(name))
       return false;
     // The text after it starts afresh: its own white space decides.
@@ -218,12 +218,12 @@ bool Engine::enter_macro(const Token &name) {
     arg_pool_.emplace_back();
   size_t level = arg_depth_++;
   std::vector<MacroArgument> &args = arg_pool_[level];
-  ++prevent_expansion_;
-  parsing_args_ = 1;
+  ++reading_.prevent_expansion;
+  reading_.parsing_args = 1;
   bool ok = collect_invocation(sym, m, args);
-  parsing_args_ = 0;
+  reading_.parsing_args = 0;
   mode_.args_newline_white = false;
-  --prevent_expansion_;
+  --reading_.prevent_expansion;
   if (ok) {
     if (m->params.empty()) {
       contexts_.push_view(sym, m->body, exp_line);
@@ -253,7 +253,7 @@ bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument
     }
   }
   if (t.kind == Tok::OpenParen) {
-    parsing_args_ = 2;
+    reading_.parsing_args = 2;
     mode_.args_newline_white = true;
     return collect_args(sym, m, args);
   }

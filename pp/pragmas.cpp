@@ -7,6 +7,8 @@
 
 #include "engine.h"
 
+#include <utility>
+
 namespace vpp {
 
 void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line, bool white) {
@@ -17,14 +19,14 @@ void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line
   if (directive_line)
     out_->line_change(first);
   out_->pragma_start(first, line, white);
-  directive_padding_ = true;
+  reading_.directive_padding = true;
   for (;;) {
     Token t = get_token();
     if (t.kind == Tok::Eof)
       break;
     out_->token(t);
   }
-  directive_padding_ = false;
+  reading_.directive_padding = false;
   out_->pragma_end(line);
 }
 
@@ -164,17 +166,12 @@ bool Engine::do_pragma_operator(const Token &name) {
   std::vector<Context> saved_contexts = contexts_.suspend();
   std::vector<Token> saved_lookahead;
   saved_lookahead.swap(lookahead_);
-  int saved_parsing = parsing_args_;
-  int saved_prevent = prevent_expansion_;
+  Reading saved_reading = std::exchange(reading_, Reading());
   Buffer *saved_directive_buffer = directive_buffer_;
   // It may run inside the text of a pragma being written out.
   bool saved_in_directive = mode_.in_directive;
-  bool saved_padding = directive_padding_;
   uint32_t saved_line = pragma_operator_line_;
   bool saved_white = pragma_operator_white_;
-  directive_padding_ = false;
-  parsing_args_ = 0;
-  prevent_expansion_ = 0;
   Buffer &b = includes_.push_text(text, owner->presumed);
   b.lexer->set_next_line(line);
   directive_buffer_ = &b;
@@ -184,11 +181,9 @@ bool Engine::do_pragma_operator(const Token &name) {
   PragmaKind kind = do_pragma(name, *owner, false);
   skip_rest_of_line();
   mode_.in_directive = saved_in_directive;
-  directive_padding_ = saved_padding;
   includes_.pop();
   directive_buffer_ = saved_directive_buffer;
-  parsing_args_ = saved_parsing;
-  prevent_expansion_ = saved_prevent;
+  reading_ = saved_reading;
   contexts_.resume(std::move(saved_contexts));
   lookahead_.swap(saved_lookahead);
   last_file_ = includes_.top().lexer->presumed_name();
