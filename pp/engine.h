@@ -88,7 +88,7 @@ private:
   void expand_arg(MacroArgument &arg, uint32_t exp_line);
   Token stringify(const Token *tokens, size_t count);
   void paste_all(Token lhs);
-  Token builtin_token(Builtin b, const Token &name);
+  Token builtin_token(Builtin b, const Token &name); // builtins.cpp
   uint32_t top_exp_line() const;
   uint32_t current_exp_line(const Token &t) const;
 
@@ -187,12 +187,12 @@ private:
   Reading reading_;
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
   bool fatal_ = false;
-  uint32_t counter_ = 0;
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   size_t total_expansion_tokens_ = 0;
   // What the totals of the runaway limits grow with: the tokens read from
-  // files (each reading) and the bytes of the distinct files loaded. The
+  // files (each reading) and the bytes of the distinct files loaded (which
+  // the include stack counts). The
   // expansion limit is computed afresh only when the count passes the last
   // figure, so the check per token stays one comparison.
   size_t tokens_read_ = 0;
@@ -201,6 +201,8 @@ private:
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;
   Buffer *directive_buffer_ = nullptr; // the file the directive line is in
+  // The built-ins' state (builtins.cpp).
+  uint32_t counter_ = 0;
   std::string date_, time_;
   bool time_known_ = false;
   bool command_line_mode_ = false;
