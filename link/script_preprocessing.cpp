@@ -57,6 +57,10 @@ std::string preprocess_scripts(const Arguments &args) {
     }
   }
 
+  if (result == VPP_NO_TEMP_FILE) { // the preprocessor has said why
+    vpp_options_destroy(opts);
+    exit(1);
+  }
   if (result != 0) {
     fprintf(stderr, "%s: preprocessing failed for:", "vlink");
     print_scripts(args);

@@ -11,11 +11,11 @@ bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symb
                              std::vector<std::string> &answer, bool &has_answer,
                              Token *after) {
   Location loc{last_file_, directive_line_, directive_col_};
-  ++prevent_expansion_;
+  ++reading_.prevent_expansion;
   struct Restore {
     int &n;
     ~Restore() { --n; }
-  } restore{prevent_expansion_};
+  } restore{reading_.prevent_expansion};
   Token t = (this->*next)();
   if (t.kind == Tok::Eof) {
     error(loc, "assertion without predicate");

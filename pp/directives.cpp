@@ -8,6 +8,7 @@
 #include "engine.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vpp {
 
@@ -48,8 +49,7 @@ Token Engine::directive_token_expanded() {
 }
 
 void Engine::skip_rest_of_line() {
-  while (!contexts_.empty())
-    pop_context();
+  contexts_.clear();
   lookahead_.clear();
   if (directive_buffer_)
     directive_buffer_->lexer->skip_line();
@@ -62,27 +62,24 @@ void Engine::check_eol(const char *directive) {
 }
 
 bool Engine::handle_directive(const Token &hash) {
-  int saved_parsing = parsing_args_;
-  int saved_prevent = prevent_expansion_;
+  Reading saved_reading = std::exchange(reading_, Reading());
   bool saved_newline_white = mode_.args_newline_white;
-  parsing_args_ = 0;
-  prevent_expansion_ = 0;
   mode_.args_newline_white = false;
   mode_.in_directive = true;
   directive_line_ = hash.line;
   directive_col_ = hash.col;
-  directive_buffer_ = buffers_.back().get();
+  directive_buffer_ = &includes_.top();
   Token dname = directive_token();
   bool consumed = true;
   int dir = dname.kind == Tok::Name ? dname.sym->directive : -1;
   if (dir >= 0) {
     if (!(dir == kDirIf || dir == kDirIfdef || dir == kDirIfndef))
-      mi_valid_ = false;
+      conds_.note_text();
     directive_col_ = dname.col;
-    if (mode_.skipping && !is_conditional(dir)) {
+    if (conds_.skipping() && !is_conditional(dir)) {
       // Lines of a skipped group are not checked.
-    } else if (saved_parsing && (dir == kDirInclude || dir == kDirIncludeNext ||
-                                 dir == kDirImport)) {
+    } else if (saved_reading.parsing_args &&
+               (dir == kDirInclude || dir == kDirIncludeNext || dir == kDirImport)) {
       error(here(), std::string("#") + directive_name(dir) +
                         " is not allowed inside the arguments of a macro invocation");
     } else {
@@ -103,7 +100,7 @@ bool Engine::handle_directive(const Token &hash) {
       case kDirLine: do_line(); break;
       case kDirError: do_diagnostic(true, dname); break;
       case kDirWarning: do_diagnostic(false, dname); break;
-      case kDirPragma: do_pragma(dname, *buffers_.back(), true); break;
+      case kDirPragma: do_pragma(dname, includes_.top(), true); break;
       case kDirAssert: do_assert(true, dname); break;
       case kDirUnassert: do_assert(false, dname); break;
       default: break; // #ident and #sccs: nothing to keep
@@ -111,7 +108,7 @@ bool Engine::handle_directive(const Token &hash) {
     }
   } else if (dname.kind == Tok::Eof) {
     // The null directive.
-  } else if (mode_.skipping) {
+  } else if (conds_.skipping()) {
     // An unknown directive in a skipped group.
   } else {
     // Not a directive: the "#" goes out as text, followed by this line. A
@@ -124,8 +121,7 @@ bool Engine::handle_directive(const Token &hash) {
     skip_rest_of_line();
   mode_.in_directive = false;
   mode_.angled_headers = false;
-  parsing_args_ = saved_parsing;
-  prevent_expansion_ = saved_prevent;
+  reading_ = saved_reading;
   mode_.args_newline_white = saved_newline_white;
   return consumed;
 }
@@ -325,63 +321,45 @@ void Engine::do_undef() {
   }
 }
 
-void Engine::push_if(bool skip, uint8_t type, Symbol *mi_macro) {
-  Buffer &b = *buffers_.back();
-  IfState ifs;
-  ifs.line = directive_line_;
-  ifs.col = directive_col_;
-  ifs.was_skipping = mode_.skipping;
-  ifs.skip_elses = mode_.skipping || !skip;
-  ifs.type = type;
-  ifs.mi_macro = (mi_valid_ && !mi_macro_) ? mi_macro : nullptr;
-  b.ifs.push_back(ifs);
-  mode_.skipping = skip;
-}
-
 void Engine::do_if(int kind) {
-  bool skip = true;
+  bool take = false;
   Symbol *guard = nullptr;
-  if (!mode_.skipping) {
+  if (!conds_.skipping()) {
     if (kind == kDirIf) {
-      skip = !eval_condition(&guard);
+      take = eval_condition(&guard);
     } else {
       Symbol *sym = lex_macro_name(kind == kDirIfdef ? "ifdef" : "ifndef", false);
       if (sym) {
         bool defined = sym->macro != nullptr;
-        skip = kind == kDirIfdef ? !defined : defined;
+        take = kind == kDirIfdef ? defined : !defined;
         if (kind == kDirIfndef)
           guard = sym;
         check_eol(kind == kDirIfdef ? "ifdef" : "ifndef");
       }
     }
   }
-  push_if(skip, static_cast<uint8_t>(kind), guard);
+  conds_.open(directive_line_, directive_col_, take, static_cast<uint8_t>(kind), guard);
 }
 
 // #elif, and #elifdef and #elifndef, which test a name as #ifdef and
 // #ifndef do. The conditional is recorded as an #elif whichever it was.
 void Engine::do_elif(int kind) {
   const std::string name = std::string("#") + directive_name(kind);
-  Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  Buffer &b = includes_.top();
+  OpenConditional *c = conds_.innermost();
+  if (!c) {
     error(here(), name + " without #if");
     return;
   }
-  IfState &ifs = b.ifs.back();
-  if (ifs.type == kDirElse) {
+  if (c->type == kDirElse) {
     error(here(), name + " after #else");
-    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
-  ifs.type = kDirElif;
-  ifs.mi_macro = nullptr;
-  if (ifs.skip_elses) {
-    mode_.skipping = true;
-  } else if (kind == kDirElif) {
-    mode_.skipping = false;
-    mode_.skipping = !eval_condition(nullptr);
-    ifs.skip_elses = !mode_.skipping;
+  if (!conds_.begin_elif(kDirElif))
+    return;
+  if (kind == kDirElif) {
+    conds_.take_elif(eval_condition(nullptr));
   } else {
-    mode_.skipping = false;
     Symbol *sym = lex_macro_name(directive_name(kind), false);
     bool take = false;
     if (sym) {
@@ -389,45 +367,34 @@ void Engine::do_elif(int kind) {
       take = kind == kDirElifdef ? defined : !defined;
       check_eol(directive_name(kind));
     }
-    mode_.skipping = !take;
-    ifs.skip_elses = take;
+    conds_.take_elif(take);
   }
 }
 
 void Engine::do_else() {
-  Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  Buffer &b = includes_.top();
+  OpenConditional *c = conds_.innermost();
+  if (!c) {
     error(here(), "#else without #if");
     return;
   }
-  IfState &ifs = b.ifs.back();
-  if (ifs.type == kDirElse) {
+  if (c->type == kDirElse) {
     error(here(), "#else after #else");
-    diags_.note(Location{&b.presumed, ifs.line, ifs.col}, "the conditional began here");
+    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
-  ifs.type = kDirElse;
-  mode_.skipping = ifs.skip_elses;
-  ifs.skip_elses = true;
-  ifs.mi_macro = nullptr;
-  if (!ifs.was_skipping)
+  conds_.begin_else(kDirElse);
+  if (!c->was_skipping)
     check_eol("else");
 }
 
 void Engine::do_endif() {
-  Buffer &b = *buffers_.back();
-  if (b.ifs.empty()) {
+  if (!conds_.innermost()) {
     error(here(), "#endif without #if");
     return;
   }
-  IfState ifs = b.ifs.back();
-  if (!ifs.was_skipping)
+  if (!conds_.innermost()->was_skipping)
     check_eol("endif");
-  b.ifs.pop_back();
-  if (b.ifs.empty() && ifs.mi_macro) {
-    mi_valid_ = true;
-    mi_macro_ = ifs.mi_macro;
-  }
-  mode_.skipping = ifs.was_skipping;
+  conds_.close();
 }
 
 static bool all_digits(std::string_view s) {
@@ -463,7 +430,7 @@ static std::string unquote_file_name(std::string_view lit) {
 }
 
 void Engine::do_line() {
-  Buffer &b = *buffers_.back();
+  Buffer &b = includes_.top();
   Token t = directive_token_expanded();
   if (t.kind != Tok::Number || !all_digits(t.spelling())) {
     error(here(), quoted(t.spelling()) + " after #line is not a positive integer");

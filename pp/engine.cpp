@@ -1,32 +1,28 @@
-// The engine's set-up (built-in and command-line macros, the main file and
-// pre-included files), its main loop, and the layer that reads tokens from
-// the files with directives and line changes handled.
+// The engine's set-up (command-line macros, the main file and pre-included
+// files), its main loop, and the layer that reads tokens from the files
+// with directives and line changes handled.
 
 #include "engine.h"
 
-#include "check.h"
 #include "directives.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
 
 namespace vpp {
 
 Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
-    : config_(std::move(config)), out_(out), diags_(diags), symbols_(arena_) {
+    : config_(std::move(config)), out_(out), diags_(diags), symbols_(arena_),
+      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags_) {
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
   sym_va_opt_ = symbols_.intern("__VA_OPT__");
   last_file_ = &command_line_name_;
+  mode_.skipping = &conds_.skipping();
   expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
-Engine::~Engine() {
-  while (!contexts_.empty())
-    pop_context();
-}
+Engine::~Engine() = default;
 
 Location Engine::here() const {
   return Location{last_file_, last_token_.line, last_token_.col};
@@ -53,28 +49,14 @@ void Engine::fatal(const Location &loc, const std::string &msg) {
 
 bool Engine::read_main_file(const std::string &path) {
   int err = 0;
-  CachedFile *f = load_file(path, err);
+  CachedFile *f = includes_.load(path, err);
   if (!f) {
     errno = err;
     return false;
   }
-  main_path_ = path;
   base_file_ = path;
-  auto b = std::make_unique<Buffer>();
-  b->text = f->text;
-  b->path = path;
-  b->presumed = path;
-  size_t slash = path.find_last_of('/');
-  b->dir = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-  b->file = f;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  last_file_ = &b->presumed;
-  buffers_.push_back(std::move(b));
-  stacked_ids_.insert({f->dev, f->ino}); // read, for a #pragma once in it
-  mi_valid_ = true;
-  mi_macro_ = nullptr;
-  if (config_.collect_deps && dep_seen_.insert(path).second)
-    deps_.push_back(path);
+  last_file_ = &includes_.push_main(f, path).presumed;
+  conds_.enter_file();
   if (out_)
     out_->file_change(FileChange::Rename, path, 1, 0, 0);
   return true;
@@ -90,47 +72,17 @@ void Engine::leave_command_line() {
   if (!command_line_mode_)
     return;
   command_line_mode_ = false;
-  if (out_ && !buffers_.empty())
-    out_->file_change(FileChange::Rename, buffers_[0]->presumed, 1, buffers_[0]->sysp, 0);
-}
-
-void Engine::define_builtins() {
-  static const struct {
-    const char *name;
-    Builtin kind;
-  } builtins[] = {
-      {"__FILE__", Builtin::File},        {"__LINE__", Builtin::Line},
-      {"__DATE__", Builtin::Date},        {"__TIME__", Builtin::Time},
-      {"__COUNTER__", Builtin::Counter},  {"__INCLUDE_LEVEL__", Builtin::IncludeLevel},
-      {"__BASE_FILE__", Builtin::BaseFile}, {"_Pragma", Builtin::Pragma},
-      {"__has_include", Builtin::HasInclude}, {"__has_include_next", Builtin::HasIncludeNext},
-  };
-  for (const auto &b : builtins) {
-    macro_store_.emplace_back();
-    Macro &m = macro_store_.back();
-    m.builtin = b.kind;
-    m.file = command_line_name_;
-    symbols_.intern(b.name)->macro = &m;
-  }
-  define("__STDC__=1");
-  define("__STDC_HOSTED__=1");
-  define("__ASSEMBLER__=1");
+  if (out_ && !includes_.empty())
+    out_->file_change(FileChange::Rename, includes_.main().presumed, 1, includes_.main().sysp, 0);
 }
 
 void Engine::run_command_line_directive(int kind, const std::string &text) {
-  auto b = std::make_unique<Buffer>();
-  b->text = std::make_shared<SourceText>(prepare_source(text));
-  // Macro bodies point into the text, so it lives as long as the engine.
-  command_line_texts_.push_back(b->text);
-  b->presumed = command_line_name_;
-  b->pseudo = true;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  b->lexer->set_next_line(1); // line 0: messages name no line
+  Buffer &b = includes_.push_text(text, command_line_name_);
+  b.lexer->set_next_line(1); // line 0: messages name no line
   const std::string *saved_file = last_file_;
   Token saved_token = last_token_;
-  last_file_ = &b->presumed;
-  buffers_.push_back(std::move(b));
-  directive_buffer_ = buffers_.back().get();
+  last_file_ = &b.presumed;
+  directive_buffer_ = &b;
   directive_line_ = 0;
   directive_col_ = 0;
   mode_.in_directive = true;
@@ -140,7 +92,7 @@ void Engine::run_command_line_directive(int kind, const std::string &text) {
     do_undef();
   skip_rest_of_line();
   mode_.in_directive = false;
-  buffers_.pop_back();
+  includes_.pop();
   last_file_ = saved_file;
   last_token_ = saved_token;
 }
@@ -172,30 +124,22 @@ void Engine::pre_include(const std::string &name) { pre_includes_.push_back(name
 void Engine::start_next_pre_include() {
   while (next_pre_include_ < pre_includes_.size()) {
     const std::string &name = pre_includes_[next_pre_include_++];
-    std::string path;
-    int index = -1, sysp = 0;
-    bool saw_dir = false;
+    FoundHeader found;
     Location loc{&command_line_name_, 0, 0};
-    bool found;
-    if (!name.empty() && name[0] == '/') {
-      found = find_include(name, false, 0, "", path, index, sysp, saw_dir);
-    } else {
-      found = find_include(name, false, 0, ".", path, index, sysp, saw_dir);
-    }
-    if (!found) {
-      fatal(loc, name + (saw_dir ? ": Is a directory" : ": No such file or directory"));
+    if (!includes_.find(name, false, 0, !name.empty() && name[0] == '/' ? "" : ".", found)) {
+      fatal(loc, found.not_found_message(name));
       return;
     }
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
-    if (push_file(path, dir, sysp, index, 0, true))
+    size_t slash = found.path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "" : found.path.substr(0, slash);
+    if (push_file(found.path, dir, found.sysp, found.search_index, 0, true))
       return;
   }
   leave_command_line();
 }
 
 void Engine::run() {
-  if (buffers_.empty())
+  if (includes_.empty())
     return;
   if (next_pre_include_ < pre_includes_.size())
     start_next_pre_include();
@@ -206,12 +150,11 @@ void Engine::run() {
     if (out_)
       out_->token(t);
   }
-  while (!contexts_.empty())
-    pop_context();
+  contexts_.clear();
   if (!fatal_) {
-    for (const IfState &ifs : buffers_[0]->ifs)
-      error(Location{&buffers_[0]->presumed, ifs.line, ifs.col},
-            std::string("unterminated #") + directive_name(ifs.type));
+    for (const OpenConditional &c : conds_.open_in_file())
+      error(Location{&includes_.main().presumed, c.line, c.col},
+            std::string("unterminated #") + directive_name(c.type));
   }
   // After a fatal error the text stops where it was, its last line
   // unfinished, as the system's cpp leaves it.
@@ -221,14 +164,14 @@ void Engine::run() {
 
 Token Engine::lex_file() {
   for (;;) {
-    Buffer &b = *buffers_.back();
+    Buffer &b = includes_.top();
     Token t = b.lexer->lex();
     ++tokens_read_;
     last_token_ = t;
     last_file_ = b.lexer->presumed_name();
-    if (t.kind != Tok::Eof || mode_.in_directive || parsing_args_ || fatal_)
+    if (t.kind != Tok::Eof || mode_.in_directive || reading_.parsing_args || fatal_)
       return t;
-    if (buffers_.size() == 1 || b.pseudo)
+    if (includes_.size() == 1 || b.pseudo)
       return t;
     bool pre_included = b.return_at_eof;
     pop_buffer();
@@ -254,121 +197,24 @@ Token Engine::lex_base() {
       t = lex_file();
       // A line read afresh, not while an invocation looks for its
       // arguments (a token read again from the lookahead does not count).
-      if ((t.flags & kBol) && parsing_args_ == 0 && !mode_.in_directive)
+      if ((t.flags & kBol) && reading_.parsing_args == 0 && !mode_.in_directive)
         fresh_line_ = t;
     }
     if (mode_.in_directive || fatal_)
       return t;
     if (t.flags & kBol) {
-      if (t.kind == Tok::Hash && parsing_args_ != 1) {
+      if (t.kind == Tok::Hash && reading_.parsing_args != 1) {
         if (handle_directive(t))
           continue;
       }
-      if (!mode_.skipping && parsing_args_ == 0 && t.kind != Tok::Eof && out_)
+      if (!conds_.skipping() && reading_.parsing_args == 0 && t.kind != Tok::Eof && out_)
         out_->line_change(t);
     }
-    mi_valid_ = false;
-    if (mode_.skipping && t.kind != Tok::Eof)
+    conds_.note_text();
+    if (conds_.skipping() && t.kind != Tok::Eof)
       continue;
     return t;
   }
-}
-
-static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-Token Engine::builtin_token(Builtin b, const Token &name) {
-  Token r;
-  r.flags = kFromMacro;
-  r.line = name.line;
-  r.col = name.col;
-  std::string text;
-  auto quote = [](const std::string &s) {
-    std::string q = "\"";
-    for (char c : s) {
-      if (c == '\\' || c == '"')
-        q += '\\';
-      q += c;
-    }
-    q += '"';
-    return q;
-  };
-  switch (b) {
-  case Builtin::File:
-    r.kind = Tok::String;
-    text = quote(last_file_ ? *last_file_ : std::string());
-    break;
-  case Builtin::BaseFile:
-    r.kind = Tok::String;
-    text = quote(base_file_);
-    break;
-  case Builtin::Line:
-    r.kind = Tok::Number;
-    text = std::to_string(current_exp_line(name));
-    break;
-  case Builtin::Counter:
-    r.kind = Tok::Number;
-    text = std::to_string(counter_++);
-    break;
-  case Builtin::IncludeLevel: {
-    r.kind = Tok::Number;
-    int level = -1;
-    for (const auto &buf : buffers_)
-      if (!buf->pseudo)
-        ++level;
-    text = std::to_string(level < 0 ? 0 : level);
-    break;
-  }
-  case Builtin::Date:
-  case Builtin::Time: {
-    if (!time_known_) {
-      time_known_ = true;
-      time_t now = 0;
-      bool ok = true;
-      struct tm tm {};
-      const char *epoch = getenv("SOURCE_DATE_EPOCH");
-      if (epoch && *epoch) {
-        char *end = nullptr;
-        errno = 0;
-        long long v = strtoll(epoch, &end, 10);
-        if (errno || *end || v < 0 || v > 253402300799LL) {
-          error(here(), "environment variable SOURCE_DATE_EPOCH must expand to a non-negative "
-                        "integer less than or equal to 253402300799");
-          ok = false;
-        } else {
-          now = static_cast<time_t>(v);
-          ok = gmtime_r(&now, &tm) != nullptr;
-        }
-      } else {
-        now = time(nullptr);
-        ok = now != static_cast<time_t>(-1) && localtime_r(&now, &tm) != nullptr;
-      }
-      if (ok) {
-        char buf[64];
-        snprintf(buf, sizeof buf, "\"%s %2d %4d\"", kMonths[tm.tm_mon % 12], tm.tm_mday,
-                 tm.tm_year + 1900);
-        date_ = buf;
-        snprintf(buf, sizeof buf, "\"%02d:%02d:%02d\"", tm.tm_hour, tm.tm_min, tm.tm_sec);
-        time_ = buf;
-      } else {
-        date_ = "\"??? ?? ????\"";
-        time_ = "\"??:??:??\"";
-      }
-    }
-    r.kind = Tok::String;
-    text = b == Builtin::Date ? date_ : time_;
-    break;
-  }
-  case Builtin::None:
-  case Builtin::Pragma:
-  case Builtin::HasInclude:
-  case Builtin::HasIncludeNext:
-    PP_CHECK(b != Builtin::None && b != Builtin::Pragma && b != Builtin::HasInclude &&
-             b != Builtin::HasIncludeNext);
-  }
-  r.text = arena_.save(text);
-  r.len = static_cast<uint32_t>(text.size());
-  return r;
 }
 
 } // namespace vpp

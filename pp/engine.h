@@ -6,8 +6,21 @@
 // macros, evaluates conditionals and hands the resulting tokens, with the
 // file and line changes, to an OutputWriter. Errors are printed and counted
 // through Diagnostics; the engine never ends the process.
+//
+// The engine owns the main loop and the directives, and composes parts
+// that keep their own state: the include stack (buffers, file cache,
+// guards, dependencies; include_stack.h), the conditional stack (open
+// groups, the skip flag, guard detection; conditional_stack.h), and the
+// expansion contexts (context_stack.h) that the expander in expand.cpp
+// reads from, pasting (paste.h) and stringifying (stringify.h). Each token
+// is read by the layers in turn: the lexer of the top buffer, lex_file
+// (leaving finished files), lex_base (directives and skipped groups), and
+// get_token (macro expansion).
 
+#include "conditional_stack.h"
+#include "context_stack.h"
 #include "diagnostics.h"
+#include "include_stack.h"
 #include "lexer.h"
 #include "macro.h"
 #include "output.h"
@@ -19,17 +32,10 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vpp {
-
-struct SearchDir {
-  std::string name;
-  bool system = false;
-};
 
 struct EngineConfig {
   std::vector<SearchDir> search; // for both quoted and angled includes, in search order
@@ -63,50 +69,12 @@ public:
 
   int error_count() const { return diags_.error_count(); }
   // The main file, then every user header in the order first read.
-  const std::vector<std::string> &dependencies() const { return deps_; }
+  const std::vector<std::string> &dependencies() const { return includes_.dependencies(); }
   // Every file read so far, system headers too, by the path it was opened
   // as: the files no output of the run may replace.
-  std::vector<std::string> files_read() const {
-    std::vector<std::string> paths;
-    for (const auto &entry : files_)
-      paths.push_back(entry.first);
-    return paths;
-  }
+  std::vector<std::string> files_read() const { return includes_.files_read(); }
 
 private:
-  struct IfState {
-    uint32_t line = 0, col = 0;
-    bool was_skipping = false;
-    bool skip_elses = false;
-    uint8_t type = 0; // directive index that opened or last continued it
-    Symbol *mi_macro = nullptr;
-  };
-  struct CachedFile {
-    std::shared_ptr<SourceText> text;
-    Symbol *guard = nullptr; // include-guard macro, once known
-    uint64_t dev = 0, ino = 0; // identity, for #pragma once
-  };
-  struct Buffer {
-    std::shared_ptr<SourceText> text;
-    std::unique_ptr<Lexer> lexer;
-    std::string path;     // as opened
-    std::string presumed; // as shown in markers and __FILE__
-    std::string dir;      // where quoted includes look first
-    CachedFile *file = nullptr;
-    int sysp = 0;
-    int search_index = -1; // index in the search list it was found at
-    bool pseudo = false;   // command-line text, not a file
-    bool return_at_eof = false;
-    std::vector<IfState> ifs;
-  };
-  struct Context {
-    Symbol *macro = nullptr; // disabled while this context is live
-    const Token *cur = nullptr;
-    const Token *end = nullptr;
-    std::vector<Token> own;
-    uint32_t exp_line = 0;
-  };
-
   // Token supply (expand.cpp).
   Token get_token();
   Token lex_base();
@@ -119,16 +87,10 @@ private:
                     uint32_t exp_line);
   void expand_arg(MacroArgument &arg, uint32_t exp_line);
   Token stringify(const Token *tokens, size_t count);
-  bool paste(Token &lhs, const Token &rhs);
   void paste_all(Token lhs);
-  Token builtin_token(Builtin b, const Token &name);
-  void push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line);
-  void push_direct_context(Symbol *macro, const std::vector<Token> &tokens, uint32_t exp_line);
+  Token builtin_token(Builtin b, const Token &name); // builtins.cpp
   uint32_t top_exp_line() const;
-  void pop_context();
   uint32_t current_exp_line(const Token &t) const;
-  std::vector<Token> take_vector();
-  void give_vector(std::vector<Token> &&v);
 
   // Directives (directives.cpp).
   bool handle_directive(const Token &hash);
@@ -160,7 +122,6 @@ private:
   bool pragma_operator_white_ = false;
   bool parse_define_body(Macro &m, const Token &first);
   void install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location &loc);
-  void push_if(bool skip, uint8_t type, Symbol *mi_macro);
   void run_command_line_directive(int kind, const std::string &text);
 
   // Assertions, a deprecated extension kept for old headers (assertions.cpp).
@@ -186,10 +147,6 @@ private:
   bool push_file(const std::string &path, const std::string &dir, int sysp, int search_index,
                  uint32_t include_line, bool return_at_eof);
   void pop_buffer();
-  bool find_include(const std::string &name, bool angled, int start_index,
-                    const std::string &includer_dir, std::string &path, int &found_index,
-                    int &sysp, bool &saw_directory);
-  CachedFile *load_file(const std::string &path, int &error);
   void start_next_pre_include();
 
   Location here() const;
@@ -203,52 +160,49 @@ private:
   TextArena arena_;
   SymbolTable symbols_;
   LexMode mode_;
+  ConditionalStack conds_;
   std::deque<Macro> macro_store_;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
-  std::vector<Context> contexts_;
-  std::vector<std::vector<Token>> vector_pool_;
+  IncludeStack includes_;
+  ContextStack contexts_;
   std::deque<std::vector<MacroArgument>> arg_pool_; // one level per nested invocation
   size_t arg_depth_ = 0;
   std::vector<Token> lookahead_;
-  std::map<std::string, CachedFile> files_;
-  std::set<std::pair<uint64_t, uint64_t>> once_ids_;    // files that may be read once
-  std::set<std::pair<uint64_t, uint64_t>> stacked_ids_; // files read so far
   std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
   std::map<Symbol *, std::vector<std::vector<std::string>>> assertions_; // answers, as spellings
-  std::vector<std::string> deps_;
-  std::set<std::string> dep_seen_;
   std::vector<std::string> pre_includes_;
-  std::vector<std::shared_ptr<SourceText>> command_line_texts_;
   size_t next_pre_include_ = 0;
-  std::string main_path_;
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
   Token last_token_;
   Token fresh_line_; // first token of the last line begun outside an invocation
   const std::string *last_file_ = nullptr;
 
-  int parsing_args_ = 0; // 1: looking for "(", 2: collecting arguments
-  int prevent_expansion_ = 0;
+  // How the expander is reading. A directive line, and a _Pragma, set it
+  // aside whole and put it back when done.
+  struct Reading {
+    int parsing_args = 0;      // 1: looking for "(", 2: collecting arguments
+    int prevent_expansion = 0; // names read are not expanded
+    bool directive_padding = false; // a written pragma: its expansion keeps its spacing
+  };
+  Reading reading_;
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
-  bool directive_padding_ = false; // a written pragma: its expansion keeps its spacing
   bool fatal_ = false;
-  bool mi_valid_ = false;
-  Symbol *mi_macro_ = nullptr;
-  uint32_t counter_ = 0;
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   size_t total_expansion_tokens_ = 0;
   // What the totals of the runaway limits grow with: the tokens read from
-  // files (each reading) and the bytes of the distinct files loaded. The
+  // files (each reading) and the bytes of the distinct files loaded (which
+  // the include stack counts). The
   // expansion limit is computed afresh only when the count passes the last
   // figure, so the check per token stays one comparison.
   size_t tokens_read_ = 0;
-  size_t distinct_bytes_read_ = 0;
   size_t expansion_limit_ = 0;
   Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;
   Buffer *directive_buffer_ = nullptr; // the file the directive line is in
+  // The built-ins' state (builtins.cpp).
+  uint32_t counter_ = 0;
   std::string date_, time_;
   bool time_known_ = false;
   bool command_line_mode_ = false;

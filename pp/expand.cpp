@@ -1,9 +1,70 @@
 // Macro expansion: the stack of expansion contexts over the file's tokens,
 // argument collection, substitution with "#" and "##", and the padding
 // tokens that tell the output writer where blanks belong.
+//
+// Contexts. get_token reads from the innermost expansion context while one
+// is left and from the files (lex_base, which handles directives) when
+// none is. Expanding a macro pushes a context over its replacement: over
+// the body itself for an object-like macro or one without parameters,
+// over a fresh list for a function-like macro with arguments substituted.
+// Reading goes on from that context, so whatever the replacement holds is
+// rescanned together with the tokens after it, as the language wants: a
+// function-like macro at the end of a replacement may take its arguments
+// from the file.
+//
+// Disabling. The macro of a live context is disabled: its name read while
+// the context is live does not expand, and is marked kNoExpand so that it
+// never expands later either, wherever it ends up (the "painted" names of
+// the rescanning rule). The macro is enabled again when the context is
+// popped, at the first read past its last token: a function-like macro
+// that ends the replacement and takes its arguments from the file reads
+// them with the outer macro enabled again, while a name of the outer macro
+// read before that stays painted.
+//
+// Arguments. While an invocation looks for its "(" and collects its
+// arguments nothing expands (reading_.prevent_expansion), and
+// reading_.parsing_args tells lex_base which stage is on: a "#" line met
+// while looking for the "(" ends the search (the name was no invocation)
+// and is then read as a directive; one met while collecting is a directive
+// at once. An argument is used raw as an operand of "#" or "##" and otherwise
+// macro-expanded, once, the first time it is needed: it is pushed as a
+// context of its own ending in an Eof sentinel and read to that sentinel.
+// Arguments live in a pool with one level per nested invocation, so their
+// vectors are reused from one invocation to the next.
+//
+// Pasting and stringifying. "##" is recorded as kPasteLeft on its left
+// operand when the definition is read; the paste happens when that token
+// is read from its context (paste_all, joining through paste.h), and the
+// result is pushed as a context of one token, so that it is rescanned. "#"
+// is recorded as kStringify on the parameter and spelled (stringify.h)
+// during substitution, which also resolves __VA_OPT__.
+//
+// Padding. A replacement leaves no trace in the text but blanks: the
+// output writes a blank where the source had white space, and must not
+// write two tokens that would lex as one side by side. Padding tokens
+// carry that information through the contexts: one made from a source
+// token (kPadSource) stands for that token's leading white space (a macro
+// name replaced by nothing still leaves its blank), one without a source
+// only keeps the tokens on either side apart. The output writer and
+// stringify read a run of paddings before a token with one rule (PaddingRun
+// in token.h): the first padding with a source says whether a blank goes
+// before the token, a later one without a source takes back a "no", and
+// when nothing is said the token's own white space decides. Wherever there
+// was padding, the output also puts a blank between two tokens that would
+// lex as one. On a directive line paddings are
+// dropped, as the directive reads tokens, not text, unless the line is a
+// pragma written out (reading_.directive_padding).
+//
+// __LINE__ in a replacement means the line of the outermost invocation;
+// each context carries that line (exp_line). The runaway limits
+// (runaway_limits.h) bound the tokens one outermost invocation and all
+// expansions of the run may produce, the latter growing with the input
+// read.
 
 #include "check.h"
 #include "engine.h"
+#include "paste.h"
+#include "stringify.h"
 
 #include <cstring>
 
@@ -30,60 +91,14 @@ constexpr int kMaxArgNesting = 500;
 
 } // namespace
 
-std::vector<Token> Engine::take_vector() {
-  if (vector_pool_.empty())
-    return {};
-  std::vector<Token> v = std::move(vector_pool_.back());
-  vector_pool_.pop_back();
-  v.clear();
-  return v;
-}
-
-void Engine::give_vector(std::vector<Token> &&v) {
-  if (v.capacity() && vector_pool_.size() < 256)
-    vector_pool_.push_back(std::move(v));
-}
-
 uint32_t Engine::top_exp_line() const {
-  return contexts_.empty() ? last_token_.line : contexts_.back().exp_line;
-}
-
-void Engine::push_context(Symbol *macro, std::vector<Token> &&tokens, uint32_t exp_line) {
-  contexts_.emplace_back();
-  Context &c = contexts_.back();
-  c.macro = macro;
-  c.own = std::move(tokens);
-  c.cur = c.own.data();
-  c.end = c.own.data() + c.own.size();
-  c.exp_line = exp_line;
-  if (macro)
-    macro->disabled = true;
-}
-
-void Engine::push_direct_context(Symbol *macro, const std::vector<Token> &tokens,
-                                 uint32_t exp_line) {
-  contexts_.emplace_back();
-  Context &c = contexts_.back();
-  c.macro = macro;
-  c.cur = tokens.data();
-  c.end = tokens.data() + tokens.size();
-  c.exp_line = exp_line;
-  if (macro)
-    macro->disabled = true;
-}
-
-void Engine::pop_context() {
-  Context &c = contexts_.back();
-  if (c.macro)
-    c.macro->disabled = false;
-  give_vector(std::move(c.own));
-  contexts_.pop_back();
+  return contexts_.empty() ? last_token_.line : contexts_.top().exp_line;
 }
 
 void Engine::backup(const Token &t, bool from_context) {
   if (from_context) {
     PP_CHECK(!contexts_.empty());
-    --contexts_.back().cur;
+    --contexts_.top().cur;
   } else {
     lookahead_.push_back(t);
   }
@@ -94,7 +109,7 @@ void Engine::backup(const Token &t, bool from_context) {
 uint32_t Engine::current_exp_line(const Token &t) const {
   if (!(t.flags & kFromMacro) || contexts_.empty())
     return t.line;
-  return contexts_.back().exp_line;
+  return contexts_.top().exp_line;
 }
 
 Token Engine::get_token() {
@@ -108,7 +123,7 @@ Token Engine::get_token() {
     if (contexts_.empty()) {
       t = lex_base();
     } else {
-      Context &c = contexts_.back();
+      Context &c = contexts_.top();
       if (c.cur != c.end) {
         t = *c.cur++;
         if (++expansion_tokens_ > config_.limits.invocation_tokens) {
@@ -126,13 +141,13 @@ Token Engine::get_token() {
         }
         if (t.flags & kPasteLeft) {
           paste_all(t);
-          if (mode_.in_directive && !directive_padding_)
+          if (mode_.in_directive && !reading_.directive_padding)
             continue;
           return padding_from(t);
         }
       } else {
-        pop_context();
-        if (mode_.in_directive && !directive_padding_)
+        contexts_.pop();
+        if (mode_.in_directive && !reading_.directive_padding)
           continue;
         return avoid_paste();
       }
@@ -146,10 +161,10 @@ Token Engine::get_token() {
       t.flags |= kNoExpand;
       return t;
     }
-    if (prevent_expansion_)
+    if (reading_.prevent_expansion)
       return t;
     if (enter_macro(t)) {
-      if (mode_.in_directive && !directive_padding_)
+      if (mode_.in_directive && !reading_.directive_padding)
         continue;
       return padding_from(t);
     }
@@ -170,13 +185,13 @@ bool Engine::enter_macro(const Token &name) {
   // pre-expanded: it runs where the argument lands, once per use.
   if (m->builtin == Builtin::Pragma) {
     // In the text of a pragma written out it runs, as elsewhere.
-    if ((mode_.in_directive && !directive_padding_) || expanding_args_ ||
+    if ((mode_.in_directive && !reading_.directive_padding) || expanding_args_ ||
         !do_pragma_operator(name))
       return false;
     // The text after it starts afresh: its own white space decides.
-    std::vector<Token> v = take_vector();
+    std::vector<Token> v = contexts_.take_vector();
     v.push_back(avoid_paste());
-    push_context(nullptr, std::move(v), exp_line);
+    contexts_.push(nullptr, std::move(v), exp_line);
     return true;
   }
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
@@ -186,13 +201,13 @@ bool Engine::enter_macro(const Token &name) {
     return false;
   }
   if (m->builtin != Builtin::None) {
-    std::vector<Token> v = take_vector();
+    std::vector<Token> v = contexts_.take_vector();
     v.push_back(builtin_token(m->builtin, name));
-    push_context(nullptr, std::move(v), exp_line);
+    contexts_.push(nullptr, std::move(v), exp_line);
     return true;
   }
   if (!m->funlike) {
-    push_direct_context(sym, m->body, exp_line);
+    contexts_.push_view(sym, m->body, exp_line);
     return true;
   }
   if (arg_depth_ >= static_cast<size_t>(kMaxArgNesting)) {
@@ -203,19 +218,19 @@ bool Engine::enter_macro(const Token &name) {
     arg_pool_.emplace_back();
   size_t level = arg_depth_++;
   std::vector<MacroArgument> &args = arg_pool_[level];
-  ++prevent_expansion_;
-  parsing_args_ = 1;
+  ++reading_.prevent_expansion;
+  reading_.parsing_args = 1;
   bool ok = collect_invocation(sym, m, args);
-  parsing_args_ = 0;
+  reading_.parsing_args = 0;
   mode_.args_newline_white = false;
-  --prevent_expansion_;
+  --reading_.prevent_expansion;
   if (ok) {
     if (m->params.empty()) {
-      push_direct_context(sym, m->body, exp_line);
+      contexts_.push_view(sym, m->body, exp_line);
     } else {
-      std::vector<Token> out = take_vector();
+      std::vector<Token> out = contexts_.take_vector();
       replace_args(m, args, out, exp_line);
-      push_context(sym, std::move(out), exp_line);
+      contexts_.push(sym, std::move(out), exp_line);
     }
   }
   --arg_depth_;
@@ -238,7 +253,7 @@ bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument
     }
   }
   if (t.kind == Tok::OpenParen) {
-    parsing_args_ = 2;
+    reading_.parsing_args = 2;
     mode_.args_newline_white = true;
     return collect_args(sym, m, args);
   }
@@ -250,9 +265,9 @@ bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument
     // context is left.
     backup(t, !contexts_.empty());
     if (have_padding) {
-      std::vector<Token> v = take_vector();
+      std::vector<Token> v = contexts_.take_vector();
       v.push_back(padding);
-      push_context(nullptr, std::move(v), top_exp_line());
+      contexts_.push(nullptr, std::move(v), top_exp_line());
     }
   }
   return false;
@@ -349,7 +364,7 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   arg.expanded.clear();
   if (arg.raw.empty())
     return;
-  push_direct_context(nullptr, arg.raw, exp_line);
+  contexts_.push_view(nullptr, arg.raw, exp_line);
   ++expanding_args_;
   for (;;) {
     Token t = get_token();
@@ -360,50 +375,14 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   --expanding_args_;
   // The sentinel has been read: its context is done.
   if (!fatal_)
-    pop_context();
+    contexts_.pop();
 }
 
 Token Engine::stringify(const Token *tokens, size_t n) {
-  std::string s = "\"";
-  enum { None, White, NotWhite } source = None;
-  int backslashes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Token &t = tokens[i];
-    if (t.kind == Tok::Padding) {
-      if (source == None || (source == NotWhite && !(t.flags & kPadSource)))
-        source = !(t.flags & kPadSource) ? None : (t.flags & kPrevWhite) ? White : NotWhite;
-      continue;
-    }
-    if (s.size() > 1) {
-      bool white = source == None ? (t.flags & kPrevWhite) != 0 : source == White;
-      if (white)
-        s += ' ';
-    }
-    source = None;
-    if (t.kind == Tok::String || t.kind == Tok::Char) {
-      for (char c : t.spelling()) {
-        if (c == '\\' || c == '"')
-          s += '\\';
-        s += c;
-      }
-    } else {
-      s += t.spelling();
-    }
-    if (t.kind == Tok::Other && t.len && t.text[0] == '\\')
-      ++backslashes;
-    else
-      backslashes = 0;
-  }
-  if (backslashes & 1) {
+  bool dropped_backslash = false;
+  Token r = stringify_tokens(tokens, n, arena_, dropped_backslash);
+  if (dropped_backslash)
     warning(here(), "invalid string literal, ignoring final '\\'");
-    s.pop_back();
-  }
-  s += '"';
-  Token r;
-  r.kind = Tok::String;
-  r.text = arena_.save(s);
-  r.len = static_cast<uint32_t>(s.size());
-  r.flags = kFromMacro;
   return r;
 }
 
@@ -485,7 +464,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
               Token t = out[i];
               while ((t.flags & kPasteLeft) && i + 1 < out.size()) {
                 const Token &rhs = out[++i];
-                if (!paste(t, rhs)) {
+                if (!paste_tokens(t, rhs, symbols_, arena_, diags_, last_file_)) {
                   --i;
                   break;
                 }
@@ -602,62 +581,8 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   }
 }
 
-// Pastes lhs and rhs into one token; false (lhs unchanged but for its "##"
-// flag) when the spellings do not form a single token.
-bool Engine::paste(Token &lhs, const Token &rhs) {
-  uint8_t keep = static_cast<uint8_t>((lhs.flags & kPrevWhite) | kFromMacro);
-  std::string_view r = rhs.kind == Tok::Padding ? std::string_view() : rhs.spelling();
-  std::string_view l = lhs.kind == Tok::Padding ? std::string_view() : lhs.spelling();
-  // Fast paths: a name grows by a name or by a number of identifier
-  // characters, a number by a name or a number. A name and a number such as
-  // ".5" or "1e+3" are no single token: they go through the lexer below.
-  if (lhs.kind == Tok::Name &&
-      (rhs.kind == Tok::Name || (rhs.kind == Tok::Number && spelled_as_identifier_chars(rhs)))) {
-    std::string joined;
-    joined.reserve(l.size() + r.size());
-    joined.append(l).append(r);
-    Symbol *sym = symbols_.intern(joined);
-    lhs.kind = Tok::Name;
-    lhs.sym = sym;
-    lhs.text = sym->name.data();
-    lhs.len = static_cast<uint32_t>(sym->name.size());
-    lhs.flags = keep;
-    return true;
-  }
-  if (lhs.kind == Tok::Number && (rhs.kind == Tok::Name || rhs.kind == Tok::Number)) {
-    std::string joined;
-    joined.append(l).append(r);
-    lhs.text = arena_.save(joined);
-    lhs.len = static_cast<uint32_t>(joined.size());
-    lhs.flags = keep;
-    return true;
-  }
-  std::string buf;
-  buf.append(l);
-  if (lhs.kind == Tok::Div && rhs.kind != Tok::Eq)
-    buf += ' ';
-  buf.append(r);
-  SourceText text = prepare_source(buf);
-  LexMode mode;
-  mode.in_directive = true;
-  Lexer lexer(text, last_file_, mode, symbols_, diags_);
-  Token t = lexer.lex();
-  Token after = lexer.lex();
-  if (t.kind == Tok::Eof || after.kind != Tok::Eof) {
-    lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
-    return false;
-  }
-  if (t.kind != Tok::Name)
-    t.text = arena_.save(t.spelling());
-  t.flags = keep;
-  t.line = lhs.line;
-  t.col = lhs.col;
-  lhs = t;
-  return true;
-}
-
 void Engine::paste_all(Token lhs) {
-  Context &c = contexts_.back();
+  Context &c = contexts_.top();
   Token rhs;
   do {
     if (c.cur == c.end)
@@ -667,15 +592,15 @@ void Engine::paste_all(Token lhs) {
       if (!(rhs.flags & kPadSource))
         continue;
     }
-    if (!paste(lhs, rhs)) {
+    if (!paste_tokens(lhs, rhs, symbols_, arena_, diags_, last_file_)) {
       --c.cur;
       break;
     }
   } while (rhs.flags & kPasteLeft);
   lhs.flags &= static_cast<uint8_t>(~kPasteLeft);
-  std::vector<Token> v = take_vector();
+  std::vector<Token> v = contexts_.take_vector();
   v.push_back(lhs);
-  push_context(nullptr, std::move(v), top_exp_line());
+  contexts_.push(nullptr, std::move(v), top_exp_line());
 }
 
 } // namespace vpp

@@ -624,7 +624,7 @@ private:
 };
 
 bool Engine::eval_condition(Symbol **guard) {
-  std::vector<Token> toks = take_vector();
+  std::vector<Token> toks = contexts_.take_vector();
   // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
   enum { Start, Not, Name, Close, Invalid } guard_state = Start;
   Symbol *guard_sym = nullptr;
@@ -659,13 +659,13 @@ bool Engine::eval_condition(Symbol **guard) {
     }
     bool from_file = !(t.flags & kFromMacro);
     if (t.kind == Tok::Name && t.sym == sym_defined_) {
-      ++prevent_expansion_;
+      ++reading_.prevent_expansion;
       Token n = directive_token_expanded();
       bool paren = n.kind == Tok::OpenParen;
       if (paren)
         n = directive_token_expanded();
       if (n.kind != Tok::Name) {
-        --prevent_expansion_;
+        --reading_.prevent_expansion;
         error(Location{last_file_, directive_line_, directive_col_},
               "operator \"defined\" requires an identifier");
         ok = false;
@@ -674,14 +674,14 @@ bool Engine::eval_condition(Symbol **guard) {
       if (paren) {
         Token c = directive_token_expanded();
         if (c.kind != Tok::CloseParen) {
-          --prevent_expansion_;
+          --reading_.prevent_expansion;
           error(Location{last_file_, directive_line_, directive_col_},
                 "missing ')' after \"defined\"");
           ok = false;
           break;
         }
       }
-      --prevent_expansion_;
+      --reading_.prevent_expansion;
       if (guard_state == Not && from_file) {
         guard_state = paren ? Close : Name;
         guard_sym = n.sym;
@@ -721,7 +721,7 @@ bool Engine::eval_condition(Symbol **guard) {
   }
   if (guard && ok && (guard_state == Name || guard_state == Close))
     *guard = guard_sym;
-  give_vector(std::move(toks));
+  contexts_.give_vector(std::move(toks));
   return ok && result;
 }
 

@@ -1,72 +1,15 @@
-// File inclusion: #include / #include_next / #import, the search through
-// the includer's directory and the search list, include guards and
-// #pragma once, the nesting limit, dependencies and the unportable-path
-// warning.
+// File inclusion as the engine drives it: #include / #include_next /
+// #import and __has_include, the nesting limits, the unportable-path
+// warning, and entering and leaving files with the output told. What is
+// read, cached, searched and skipped is the include stack's.
 
 #include "directives.h"
 #include "engine.h"
 #include "include_paths.h"
 
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace vpp {
-
-Engine::CachedFile *Engine::load_file(const std::string &path, int &error) {
-  auto it = files_.find(path);
-  if (it != files_.end())
-    return &it->second;
-  std::string raw;
-  if (!read_file(path, raw)) {
-    error = errno;
-    return nullptr;
-  }
-  struct stat st;
-  CachedFile f;
-  if (stat(path.c_str(), &st) == 0) {
-    f.dev = static_cast<uint64_t>(st.st_dev);
-    f.ino = static_cast<uint64_t>(st.st_ino);
-  }
-  distinct_bytes_read_ += raw.size();
-  f.text = std::make_shared<SourceText>(prepare_source(raw));
-  return &files_.emplace(path, std::move(f)).first->second;
-}
-
-bool Engine::find_include(const std::string &name, bool angled, int start_index,
-                          const std::string &includer_dir, std::string &path, int &found_index,
-                          int &sysp, bool &saw_directory) {
-  auto try_path = [&](const std::string &candidate) {
-    struct stat st;
-    if (stat(candidate.c_str(), &st) != 0)
-      return false;
-    if (S_ISDIR(st.st_mode)) {
-      saw_directory = true;
-      return false;
-    }
-    path = candidate;
-    return true;
-  };
-  if (!name.empty() && name[0] == '/') {
-    found_index = -1;
-    return try_path(name);
-  }
-  if (!angled && start_index == 0) {
-    if (try_path(join_path(includer_dir, name))) {
-      found_index = -1;
-      return true;
-    }
-  }
-  for (size_t i = static_cast<size_t>(start_index < 0 ? 0 : start_index); i < config_.search.size();
-       ++i) {
-    if (try_path(join_path(config_.search[i].name, name))) {
-      found_index = static_cast<int>(i);
-      sysp = config_.search[i].system ? 1 : 0;
-      return true;
-    }
-  }
-  return false;
-}
 
 // A header name written as one token: "name" (quoted) or <name> (angled).
 // Anything else is not one, and may still make a header name after macro
@@ -85,7 +28,7 @@ static bool read_header_name(const Token &t, std::string &name, bool &angled) {
 }
 
 void Engine::do_include(int kind) {
-  Buffer &cur = *buffers_.back();
+  Buffer &cur = includes_.top();
   const char *dname = directive_name(kind);
   mode_.angled_headers = true;
   Token t = directive_token();
@@ -127,17 +70,14 @@ void Engine::do_include(int kind) {
     if (e.kind != Tok::Eof)
       warning(loc, std::string("extra tokens at end of #") + dname + " directive");
   }
-  int depth = 0;
-  for (const auto &b : buffers_)
-    if (!b->pseudo)
-      ++depth;
+  int depth = includes_.file_depth();
   if (depth >= config_.limits.include_depth) {
     // Nearly always an include loop: one message, and the run stops.
     fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
                    std::to_string(config_.limits.include_depth));
     return;
   }
-  size_t max_files = max_files_entered(config_.limits, distinct_bytes_read_);
+  size_t max_files = max_files_entered(config_.limits, includes_.distinct_bytes_read());
   if (++includes_entered_ > max_files) {
     fatal(loc, "too many files included (more than " + std::to_string(max_files) +
                    "); is there an include loop?");
@@ -148,7 +88,7 @@ void Engine::do_include(int kind) {
             "#import is a deprecated GCC extension");
   int start = 0;
   if (kind == kDirIncludeNext) {
-    if (buffers_.size() == 1) {
+    if (includes_.size() == 1) {
       warning(Location{last_file_, directive_line_, directive_col_},
               "#include_next in primary source file");
     } else {
@@ -159,14 +99,13 @@ void Engine::do_include(int kind) {
   }
   if (config_.unportable_paths && name.find('\\') != std::string::npos)
     warning(loc, "unportable include path found: " + name);
-  std::string path;
-  int index = -1;
-  int sysp = cur.sysp;
-  bool saw_dir = false;
-  if (!find_include(name, angled, start, cur.dir, path, index, sysp, saw_dir)) {
-    fatal(loc, name + (saw_dir ? ": Is a directory" : ": No such file or directory"));
+  FoundHeader found;
+  found.sysp = cur.sysp;
+  if (!includes_.find(name, angled, start, cur.dir, found)) {
+    fatal(loc, found.not_found_message(name));
     return;
   }
+  const std::string &path = found.path;
   if (config_.unportable_paths && name.find('\\') == std::string::npos) {
     std::string dir = path.substr(0, path.size() - name.size());
     if (unportable_spelling(name, stored_spelling(dir, name)))
@@ -175,14 +114,14 @@ void Engine::do_include(int kind) {
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   int err = 0;
-  CachedFile *f = load_file(path, err);
+  CachedFile *f = includes_.load(path, err);
   if (!f) {
     fatal(loc, name + ": " + strerror(err));
     return;
   }
   if (kind == kDirImport)
-    once_ids_.insert({f->dev, f->ino});
-  push_file(path, dir, sysp, index, directive_line_, false);
+    includes_.mark_read_once(*f);
+  push_file(path, dir, found.sysp, found.search_index, directive_line_, false);
 }
 
 bool Engine::has_include(const Token &op, bool next, bool &found) {
@@ -232,64 +171,44 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
     error(here(), "missing ')' after \"" + opname + "\" operand");
     return false;
   }
-  Buffer &cur = *buffers_.back();
+  Buffer &cur = includes_.top();
   int start = 0;
-  if (next && buffers_.size() > 1)
+  if (next && includes_.size() > 1)
     start = cur.search_index < 0 ? -1 : cur.search_index + 1;
-  std::string path;
-  int index = -1, sysp = 0;
-  bool saw_dir = false;
-  found = !name.empty() && find_include(name, angled, start, cur.dir, path, index, sysp, saw_dir);
+  FoundHeader header;
+  found = !name.empty() && includes_.find(name, angled, start, cur.dir, header);
   return true;
 }
 
 bool Engine::push_file(const std::string &path, const std::string &dir, int sysp,
                        int search_index, uint32_t include_line, bool return_at_eof) {
   int err = 0;
-  CachedFile *f = load_file(path, err);
+  CachedFile *f = includes_.load(path, err);
   if (!f) {
     fatal(Location{last_file_, include_line, 0}, path + ": " + strerror(err));
     return false;
   }
-  if (f->guard && f->guard->macro)
+  Buffer *b = includes_.push_file(f, path, dir, sysp, search_index, return_at_eof);
+  if (!b)
     return false;
-  std::pair<uint64_t, uint64_t> id{f->dev, f->ino};
-  if (once_ids_.count(id) && stacked_ids_.count(id))
-    return false;
-  stacked_ids_.insert(id);
-  auto b = std::make_unique<Buffer>();
-  b->text = f->text;
-  b->path = path;
-  b->presumed = path;
-  b->dir = dir;
-  b->file = f;
-  b->sysp = sysp;
-  b->search_index = search_index;
-  b->return_at_eof = return_at_eof;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
   last_file_ = &b->presumed;
-  buffers_.push_back(std::move(b));
-  mi_valid_ = true;
-  mi_macro_ = nullptr;
-  if (config_.collect_deps && sysp == 0 && dep_seen_.insert(path).second)
-    deps_.push_back(path);
+  conds_.enter_file();
   if (out_)
     out_->file_change(FileChange::Enter, path, 1, sysp, include_line);
   return true;
 }
 
 void Engine::pop_buffer() {
-  Buffer &b = *buffers_.back();
-  for (const IfState &ifs : b.ifs)
-    error(Location{&b.presumed, ifs.line, ifs.col},
-          std::string("unterminated #") + directive_name(ifs.type));
-  if (mi_valid_ && b.file && !b.file->guard)
-    b.file->guard = mi_macro_;
-  mi_valid_ = false;
-  mode_.skipping = false;
+  Buffer &b = includes_.top();
+  for (const OpenConditional &c : conds_.open_in_file())
+    error(Location{&b.presumed, c.line, c.col},
+          std::string("unterminated #") + directive_name(c.type));
+  Symbol *guard = conds_.leave_file();
+  if (b.file && !b.file->guard)
+    b.file->guard = guard;
   bool pre_included = b.return_at_eof;
-  buffers_.pop_back();
-  Buffer &p = *buffers_.back();
+  includes_.pop();
+  Buffer &p = includes_.top();
   last_file_ = &p.presumed;
   if (!out_)
     return;

@@ -51,7 +51,7 @@ Location Lexer::here(const char *p) const {
 void Lexer::sync_splices(const char *p) {
   while (splice_pos_ <= p) {
     bool spaced = *splice_ & SourceText::kSpaceSplice;
-    if (spaced && !mode_.skipping)
+    if (spaced && !*mode_.skipping)
       diags_.warning(here(splice_pos_), "backslash and newline separated by space");
     ++line_;
     line_start_ = splice_pos_;
@@ -86,7 +86,7 @@ const char *Lexer::skip_block_comment(const char *p) {
       newline(p);
       ++p;
     } else if (c == '/') {
-      if (p[1] == '*' && !mode_.skipping) {
+      if (p[1] == '*' && !*mode_.skipping) {
         sync_splices(p);
         diags_.warning(here(p), "\"/*\" within comment");
       }
@@ -193,7 +193,7 @@ Token Lexer::lex() {
       while (is_id_char(*p))
         ++p;
       Symbol *sym = symbols_.intern(std::string_view(start, static_cast<size_t>(p - start)));
-      if (sym->poisoned && !mode_.skipping && !mode_.poisoned_ok)
+      if (sym->poisoned && !*mode_.skipping && !mode_.poisoned_ok)
         diags_.error(Location{file_, t.line, t.col},
                      "attempt to use poisoned \"" + std::string(sym->name) + "\"");
       t.kind = Tok::Name;

@@ -14,11 +14,15 @@
 
 namespace vpp {
 
+inline constexpr bool kNotSkipping = false;
+
 // How the engine wants the current line lexed; shared by every lexer.
 struct LexMode {
   bool in_directive = false;  // a newline ends the token stream (Eof)
   bool angled_headers = false; // "<...>" is a header name; "\" is no escape
-  bool skipping = false;      // inside a failed conditional: no warnings
+  // Inside a group not taken: no warnings. The flag is the conditional
+  // stack's; lexers only read it.
+  const bool *skipping = &kNotSkipping;
   bool args_newline_white = false; // collecting macro arguments: a newline is white space
   bool poisoned_ok = false; // the names of a #pragma GCC poison line
 };

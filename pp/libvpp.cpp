@@ -534,7 +534,8 @@ int preprocess_file_to_temp(vpp_options *opts, char **out_name) {
   std::string pattern = std::string(dir) + progname_of(opts) + ".XXXXXX." + "preproc";
   if (access(dir, R_OK | W_OK) != 0) {
     fputs("Couldn't find a suitable temporary directory.\n", stderr);
-    exit(1);
+    vpp_options_destroy(clone);
+    return VPP_NO_TEMP_FILE;
   }
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -542,7 +543,8 @@ int preprocess_file_to_temp(vpp_options *opts, char **out_name) {
   if (fd < 0) {
     fprintf(stderr, "Failed to create temporary file : %s\nErr: %s\n", pattern.c_str(),
             strerror(errno));
-    exit(1);
+    vpp_options_destroy(clone);
+    return VPP_NO_TEMP_FILE;
   }
   close(fd);
   if (temp_created_hook)

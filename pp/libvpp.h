@@ -96,8 +96,11 @@ void add_dir(char *name, int sysp);
 // read; every write is checked, and a failed run leaves no output file.
 int preprocess_file(vpp_options *opts);
 // As preprocess_file, into a new temporary file whose name is stored in
-// *out_name (a heap copy) on success when out_name is not null.
+// *out_name (a heap copy) on success when out_name is not null. When no
+// temporary file can be made it prints why and returns VPP_NO_TEMP_FILE:
+// the caller ends its run with status 1 and adds no message of its own.
 int preprocess_file_to_temp(vpp_options *opts, char **out_name);
+constexpr int VPP_NO_TEMP_FILE = 2;
 
 // Tells the owner of the process's temporary files about the file that
 // preprocess_file_to_temp makes: `created` as soon as it exists, `removed`

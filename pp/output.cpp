@@ -89,7 +89,7 @@ void OutputWriter::file_change(FileChange reason, const std::string &file, uint3
 void OutputWriter::line_change(const Token &t) {
   maybe_print_line(t.line);
   have_prev_ = false;
-  source_ = Source::None;
+  padding_.clear();
   printed_ = true;
   for (uint32_t spaces = t.col > 2 ? t.col - 2 : 0; spaces > 0; --spaces)
     put(' ');
@@ -98,16 +98,11 @@ void OutputWriter::line_change(const Token &t) {
 void OutputWriter::token(const Token &t) {
   if (t.kind == Tok::Padding) {
     avoid_paste_ = true;
-    if (source_ == Source::None ||
-        (source_ == Source::NotWhite && !(t.flags & kPadSource))) {
-      source_ = !(t.flags & kPadSource) ? Source::None
-                : (t.flags & kPrevWhite) ? Source::White
-                                         : Source::NotWhite;
-    }
+    padding_.add(t);
     return;
   }
   if (avoid_paste_) {
-    bool white = source_ == Source::None ? (t.flags & kPrevWhite) != 0 : source_ == Source::White;
+    bool white = padding_.blank_before((t.flags & kPrevWhite) != 0);
     if (white || (have_prev_ && tokens_would_paste(prev_, t)) ||
         (!have_prev_ && t.kind == Tok::Hash))
       put(' ');
@@ -115,7 +110,7 @@ void OutputWriter::token(const Token &t) {
     put(' ');
   }
   avoid_paste_ = false;
-  source_ = Source::None;
+  padding_.clear();
   prev_ = t;
   have_prev_ = true;
   printed_ = true;
@@ -125,7 +120,7 @@ void OutputWriter::token(const Token &t) {
 
 void OutputWriter::pragma_start(const Token &name, uint32_t line, bool white) {
   // The blank a token in its place would get.
-  if (avoid_paste_ && source_ != Source::None ? source_ == Source::White : white)
+  if (avoid_paste_ ? padding_.blank_before(white) : white)
     put(' ');
   printed_ = true;
   maybe_print_line(line);
@@ -133,7 +128,7 @@ void OutputWriter::pragma_start(const Token &name, uint32_t line, bool white) {
   put(name.spelling());
   printed_ = true;
   avoid_paste_ = false;
-  source_ = Source::None;
+  padding_.clear();
   prev_ = name;
   have_prev_ = true;
 }
@@ -147,7 +142,7 @@ void OutputWriter::pragma_end(uint32_t line) {
 void OutputWriter::resume_line(uint32_t line, uint32_t col) {
   maybe_print_line(line);
   have_prev_ = false;
-  source_ = Source::None;
+  padding_.clear();
   printed_ = true;
   for (uint32_t spaces = col > 2 ? col - 2 : 0; spaces > 0; --spaces)
     put(' ');

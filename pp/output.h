@@ -67,7 +67,7 @@ private:
   bool failed_ = false;
   // Spacing state between tokens.
   bool avoid_paste_ = false;
-  enum class Source : uint8_t { None, White, NotWhite } source_ = Source::None;
+  PaddingRun padding_;
   bool have_prev_ = false;
   Token prev_;
 };

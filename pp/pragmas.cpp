@@ -7,6 +7,8 @@
 
 #include "engine.h"
 
+#include <utility>
+
 namespace vpp {
 
 void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line, bool white) {
@@ -17,14 +19,14 @@ void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line
   if (directive_line)
     out_->line_change(first);
   out_->pragma_start(first, line, white);
-  directive_padding_ = true;
+  reading_.directive_padding = true;
   for (;;) {
     Token t = get_token();
     if (t.kind == Tok::Eof)
       break;
     out_->token(t);
   }
-  directive_padding_ = false;
+  reading_.directive_padding = false;
   out_->pragma_end(line);
 }
 
@@ -61,14 +63,14 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
     return PragmaKind::Unknown;
   if (directive_line && out_)
     out_->line_change(words[0]);
-  bool in_main = buffers_[0].get() == &b;
+  bool in_main = &includes_.main() == &b;
   if (word_is(0, "once") && words.size() == 1) {
     // The main file too is read once: one of its headers that includes
     // it again finds nothing to read.
     if (in_main)
       warning(loc, "#pragma once in main file");
     if (b.file)
-      once_ids_.insert({b.file->dev, b.file->ino});
+      includes_.mark_read_once(*b.file);
     return PragmaKind::Acted;
   }
   if (word_is(0, "push_macro") || word_is(0, "pop_macro")) {
@@ -159,58 +161,38 @@ bool Engine::do_pragma_operator(const Token &name) {
       ++i;
     text += lit[i];
   }
-  Buffer *owner = buffers_.back().get();
-  for (size_t i = buffers_.size(); i-- > 0;) {
-    if (!buffers_[i]->pseudo) {
-      owner = buffers_[i].get();
-      break;
-    }
-  }
-  auto b = std::make_unique<Buffer>();
-  b->text = std::make_shared<SourceText>(prepare_source(text));
-  command_line_texts_.push_back(b->text);
-  b->presumed = owner->presumed;
-  b->pseudo = true;
-  b->lexer = std::make_unique<Lexer>(*b->text, &b->presumed, mode_, symbols_, diags_);
-  b->lexer->set_next_line(line);
+  Buffer *owner = &includes_.innermost_file();
   // The pragma runs as a directive line of its own.
-  std::vector<Context> saved_contexts;
-  saved_contexts.swap(contexts_);
+  std::vector<Context> saved_contexts = contexts_.suspend();
   std::vector<Token> saved_lookahead;
   saved_lookahead.swap(lookahead_);
-  int saved_parsing = parsing_args_;
-  int saved_prevent = prevent_expansion_;
+  Reading saved_reading = std::exchange(reading_, Reading());
   Buffer *saved_directive_buffer = directive_buffer_;
   // It may run inside the text of a pragma being written out.
   bool saved_in_directive = mode_.in_directive;
-  bool saved_padding = directive_padding_;
   uint32_t saved_line = pragma_operator_line_;
   bool saved_white = pragma_operator_white_;
-  directive_padding_ = false;
-  parsing_args_ = 0;
-  prevent_expansion_ = 0;
-  buffers_.push_back(std::move(b));
-  directive_buffer_ = buffers_.back().get();
+  Buffer &b = includes_.push_text(text, owner->presumed);
+  b.lexer->set_next_line(line);
+  directive_buffer_ = &b;
   mode_.in_directive = true;
   pragma_operator_line_ = line;
   pragma_operator_white_ = (name.flags & kPrevWhite) != 0;
   PragmaKind kind = do_pragma(name, *owner, false);
   skip_rest_of_line();
   mode_.in_directive = saved_in_directive;
-  directive_padding_ = saved_padding;
-  buffers_.pop_back();
+  includes_.pop();
   directive_buffer_ = saved_directive_buffer;
-  parsing_args_ = saved_parsing;
-  prevent_expansion_ = saved_prevent;
-  contexts_.swap(saved_contexts);
+  reading_ = saved_reading;
+  contexts_.resume(std::move(saved_contexts));
   lookahead_.swap(saved_lookahead);
-  last_file_ = buffers_.back()->lexer->presumed_name();
+  last_file_ = includes_.top().lexer->presumed_name();
   // The text goes on where the system's cpp puts it: at the first token of
   // the last line begun outside an invocation's arguments, after a known
   // pragma has first broken the line where the file is read.
   if (out_ && kind != PragmaKind::Written) {
     if (kind == PragmaKind::Acted)
-      out_->resume_line(buffers_.back()->lexer->line(), 1);
+      out_->resume_line(includes_.top().lexer->line(), 1);
     out_->resume_line(fresh_line_.line, fresh_line_.col);
   }
   pragma_operator_line_ = saved_line;

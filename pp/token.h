@@ -75,6 +75,27 @@ bool spelled_as_identifier_chars(const Token &t);
 // else, so a blank must separate them.
 bool tokens_would_paste(const Token &a, const Token &b);
 
+// Reads a run of padding tokens for the token after it: whether a blank goes
+// before that token, by the rule explained at the top of expand.cpp. The
+// output writer and stringify both read paddings through it.
+class PaddingRun {
+public:
+  void add(const Token &padding) {
+    if (said_ == Said::Nothing || (said_ == Said::NoBlank && !(padding.flags & kPadSource)))
+      said_ = !(padding.flags & kPadSource) ? Said::Nothing
+              : (padding.flags & kPrevWhite) ? Said::Blank
+                                             : Said::NoBlank;
+  }
+  // `own_white`: the next token's own white space.
+  bool blank_before(bool own_white) const {
+    return said_ == Said::Nothing ? own_white : said_ == Said::Blank;
+  }
+  void clear() { said_ = Said::Nothing; }
+
+private:
+  enum class Said : uint8_t { Nothing, Blank, NoBlank } said_ = Said::Nothing;
+};
+
 } // namespace vpp
 
 #endif

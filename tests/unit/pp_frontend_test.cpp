@@ -1,6 +1,6 @@
 // The libvpp front end's records and helpers: options and their copies,
 // the dependency settings, replace_ext, make quoting, internal assertions,
-// and the temporary file's life.
+// and the temporary file's life and failure.
 
 #include "libvpp.h"
 #include "param_name.h"
@@ -138,6 +138,28 @@ TEST(TempFile, FailedRunRemovesItsTemporaryFile) {
   vpp_set_temp_file_hooks(nullptr, nullptr);
   vpp_options_destroy(o);
   fs::remove_all(dir);
+}
+
+// A temporary file that cannot be made is reported to the caller, which
+// decides how the run ends; the library itself goes on.
+TEST(TempFile, NoTemporaryFileIsReturnedNotEnded) {
+  vpp_options *o = vpp_options_new();
+  // The program name is part of the file's name; a folder that does not
+  // exist in it makes the file impossible to create.
+  vpp_options_set_progname(o, "no-such-folder/vlink");
+  const char *files[] = {"unused.link"};
+  vpp_options_set_in_files(o, 1, files);
+  char *name = nullptr;
+  testing::internal::CaptureStderr();
+  int result = preprocess_file_to_temp(o, &name);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, VPP_NO_TEMP_FILE);
+  EXPECT_EQ(name, nullptr);
+  EXPECT_EQ(err.rfind("Failed to create temporary file : ", 0), 0u) << err;
+  EXPECT_NE(err.find("no-such-folder/vlink.XXXXXX.preproc\nErr: No such file or directory\n"),
+            std::string::npos)
+      << err;
+  vpp_options_destroy(o);
 }
 
 } // namespace

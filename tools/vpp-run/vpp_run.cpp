@@ -85,5 +85,5 @@ int main(int argc, char **argv) {
     result = preprocess_file(opts);
   }
   vpp_options_destroy(opts);
-  return result;
+  return result == VPP_NO_TEMP_FILE ? 1 : result;
 }
