@@ -330,8 +330,6 @@ struct DamageCase {
   const char *messages;
 };
 
-const char not_recognized[] = "file format not recognized";
-
 const DamageCase damage_cases[] = {
     {"missing file", [] { return std::string("missing.o"); }, {},
      "Error: Error reading 'missing.o': No such file or directory\n\n"},
