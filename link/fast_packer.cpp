@@ -33,6 +33,7 @@
 
 #include "check.h"
 #include "gap_tree.h"
+#include "pack_policy.h"
 #include "pack_order_heap.h"
 #include "region.h"
 #include "section.h"
@@ -118,7 +119,6 @@ private:
   bool add_target(Region *region, size_t &index);
   bool add_root(Region *region, size_t &index);
   size_t add_view(size_t root, uint32_t from, uint32_t to);
-  PackOrderHeap::Fixed fixed_key(size_t i) const;
   void touch(size_t i);
   bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
   bool pack(const Item &item);
@@ -233,14 +233,6 @@ bool FastPacker::add_target(Region *region, size_t &index) {
   return true;
 }
 
-PackOrderHeap::Fixed FastPacker::fixed_key(size_t i) const {
-  const Item &item = items[i];
-  if (!item.segment)
-    return PackOrderHeap::Fixed{true, 0, false, 0, 0};
-  return PackOrderHeap::Fixed{false, item.segment->get_priority(), item.segment->balanced(),
-                              alignments[item.alignment], item.size};
-}
-
 bool FastPacker::prepare() {
   for (const SectionPointer &s : sections)
     alignments.push_back(s->get_alignment());
@@ -308,7 +300,7 @@ bool FastPacker::prepare() {
     }
   }
   for (size_t i = 0; i < items.size(); ++i)
-    order.push(i, fixed_key(i), items[i].compatible);
+    order.push(i, items[i].object->pack_key(), items[i].compatible);
   return true;
 }
 
@@ -383,61 +375,35 @@ uint32_t FastPacker::space_used(const Target &target) const {
 
 int32_t FastPacker::estimate(const Target &target) const {
   if (!target.chain.empty())
-    return INT32_MIN; // a subregion is tried last
+    return subregion_free_space_estimate;
   const Region &r = *target.region;
-  return Region::estimate_free_space_after_relax(
+  return estimate_free_space_after_relax(
       r.get_start(), r.get_end(), space_used(target),
       roots[target.root].tree.space_used_in(r.get_end(), 0xFFFFFFFF));
 }
 
-// Segment::pack.
+// The segment's strategies of the policy over the targets.
 bool FastPacker::pack(const Item &item) {
-  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
-  if (!item.segment->balanced()) {
-    for (size_t t : candidates)
-      if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
-        return true;
-    return false;
-  }
-  // Least used first, sorted as Segment::pack sorts (the same algorithm on
-  // the same keys gives the same order, also among equals).
-  std::vector<std::pair<uint32_t, size_t>> by_use;
-  by_use.reserve(candidates.size());
-  for (size_t t : candidates)
-    by_use.emplace_back(space_used(targets[t]), t);
-  auto less = [](const std::pair<uint32_t, size_t> &a, const std::pair<uint32_t, size_t> &b) {
-    return a.first < b.first;
-  };
-  if (by_use.size() <= 16)
-    std::stable_sort(by_use.begin(), by_use.end(), less);
-  else
-    std::sort(by_use.begin(), by_use.end(), less);
-  for (const auto &[used, t] : by_use)
-    if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
-      return true;
-  return false;
+  return pack_by_policy(
+      item.segment->balanced(), segments[item.segment_info].targets,
+      [&](size_t t) { return space_used(targets[t]); },
+      [&](size_t t) {
+        return place(targets[t], item, targets[t].region->get_start(),
+                     targets[t].region->get_end());
+      });
 }
 
-// Segment::over_pack.
 bool FastPacker::over_pack(const Item &item) {
   VLINK_ASSERT((*item.section)->is_code());
-  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
-  std::vector<std::pair<int32_t, size_t>> by_room;
-  by_room.reserve(candidates.size());
-  for (size_t t : candidates)
-    by_room.emplace_back(estimate(targets[t]), t);
-  std::stable_sort(by_room.begin(), by_room.end(),
-                   [](const std::pair<int32_t, size_t> &a, const std::pair<int32_t, size_t> &b) {
-                     return a.first > b.first;
-                   });
-  for (const auto &[room, t] : by_room) {
-    const Target &target = targets[t];
-    // Region::really_pack: past the end; a subregion stays within its own.
-    const uint32_t to = target.chain.empty() ? 0xFFFFFFFF : target.region->get_end();
-    if (place(target, item, target.region->get_start(), to))
-      return true;
-  }
-  return false;
+  return over_pack_by_policy(
+      segments[item.segment_info].targets, [&](size_t t) { return estimate(targets[t]); },
+      [&](size_t t) {
+        const Target &target = targets[t];
+        // Past the end, as Region::really_pack; a subregion stays within
+        // its own.
+        const uint32_t to = target.chain.empty() ? 0xFFFFFFFF : target.region->get_end();
+        return place(target, item, target.region->get_start(), to);
+      });
 }
 
 void FastPacker::run() {

@@ -108,9 +108,6 @@ public:
   PlacedSectionList::const_iterator insert_placed(PlacedSectionList::const_iterator before,
                                                   const SectionPointer &s, uint32_t address,
                                                   uint32_t from);
-  // The estimate of guesstimate_free_space_after_relax from its parts.
-  static int32_t estimate_free_space_after_relax(uint32_t start, uint32_t end, uint32_t used,
-                                                 uint32_t overrun);
   const BiggestGapCache &gap_cache() const { return cache; }
 
 protected:

@@ -6,33 +6,21 @@
 
 #include "countedpointer.h"
 #include "nocopy.h"
+#include "pack_policy.h"
 #include "region_fwd.h"
 #include "section_fwd.h"
 #include "segment_fwd.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 class Section;
 
 class Segment : public Counter, public NoCopy {
 public:
   // Order (key, region) pairs by their keys only.
-  struct Pair1stLessThan {
-    template <typename K>
-    bool operator()(const std::pair<K, RegionPointer> &a,
-                    const std::pair<K, RegionPointer> &b) const {
-      return a.first < b.first;
-    }
-  };
-  struct Pair1stGreaterThan {
-    template <typename K>
-    bool operator()(const std::pair<K, RegionPointer> &a,
-                    const std::pair<K, RegionPointer> &b) const {
-      return a.first > b.first;
-    }
-  };
+  using Pair1stLessThan = ::Pair1stLessThan;
+  using Pair1stGreaterThan = ::Pair1stGreaterThan;
 
   Segment(const std::string &name, uint32_t priority, const OptionList &options,
           const RegionList &regions);

@@ -2,6 +2,7 @@
 #include "subregion.h"
 
 #include "overlay.h"
+#include "pack_policy.h"
 #include "section.h"
 #include "warn.h"
 
@@ -57,7 +58,9 @@ SectionList SubRegion::clear() {
 }
 
 // Tried last by over-packing.
-int32_t SubRegion::guesstimate_free_space_after_relax() const { return INT32_MIN; }
+int32_t SubRegion::guesstimate_free_space_after_relax() const {
+  return subregion_free_space_estimate;
+}
 
 // The master's placements within the range. A subregion reaching below its
 // master (already reported) asks only about the master's part.
