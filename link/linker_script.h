@@ -7,7 +7,7 @@
 // the final script (the packing result grouped into output sections per
 // region). The caller opens and closes the stream.
 
-#include "linkparse.h"
+#include "linkscript.h"
 #include "region_fwd.h"
 #include "section_fwd.h"
 

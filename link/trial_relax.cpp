@@ -1,7 +1,6 @@
 #include "trial_relax.h"
 
 #include "linker_script.h"
-#include "linkparse.h"
 #include "packing.h"
 #include "region.h"
 #include "run_ld.h"

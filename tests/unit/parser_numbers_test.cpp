@@ -1,4 +1,4 @@
-#include "linkparse.h"
+#include "parse_number.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
