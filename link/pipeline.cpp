@@ -1,3 +1,44 @@
+// One whole link: the table of contents of the driver. Each stage below
+// is a call into the file that owns it, and between the stages the error
+// count is checked, so that a stage reports every problem it finds before
+// the run stops, and no stage starts on the results of one that failed.
+//
+// The stages and what each owns:
+// - argparse reads the command line into Arguments and the words for vld,
+//   and reads every object and archive as it is named, so the input
+//   sections are all known before any link script is read;
+// - preprocessing (script_preprocessing) turns the link scripts into one
+//   temporary text with line markers, and parsing (parser_handlers) turns
+//   that into the LinkScript: regions, subregions, overlays and segments.
+//   The LinkScript and the section lists belong to this function for the
+//   whole run;
+// - section assignment gives each input section its segment, sorts the
+//   sections by file and name and merges those the generated script could
+//   not tell apart; then no section may carry a name that would break a
+//   generated script, checked before the first one is written;
+// - the prelink (prelink.cpp) links a script that places nothing and reads
+//   back two things: the application signature, the checksum of that
+//   image, and the true size of every section, which vld alone knows (it
+//   may drop sections, as under --gc-sections, and the sizes in the
+//   objects are not the linked ones). It comes first because every later
+//   decision rests on those sizes, and because its script depends on no
+//   placement, so the signature does not depend on where things go;
+// - packing (pack_sections) places every section into its regions by the
+//   placement policy; in a relaxing link, code that fits nowhere goes into
+//   the reserved region __Overflow__ for the time being;
+// - trial relaxation (trial_relax.cpp, with --relax only) links the
+//   placement with relaxation, reads back the shrunken code sizes, checks
+//   that no data changed size, and packs the code again, over-packing past
+//   a region's end what still does not fit;
+// - the final link writes the script of the placement, prints the usage
+//   report when asked (before vld runs: it shows what the driver decided),
+//   and runs vld, whose exit code becomes the driver's own. OutputManager has gathered what every vld run printed,
+//   and shows each line once at the end, or at an early failure exit.
+//
+// Model objects hold one another through counted pointers in a cycle
+// (section, segment, region, placed section), so every way out of
+// link_main empties the regions; temporary files are TemporaryFile
+// objects and the clean-up handlers remove them on every way out.
 #include "pipeline.h"
 
 #include "argparse.h"
