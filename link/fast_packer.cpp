@@ -26,6 +26,9 @@
 //   placement lying below a subregion's range restart its walk there, so a
 //   first placement low in a master can widen a subregion's biggest gap.
 //   Both directions are handled.
+// It packs into copies of the regions' placed lists, each beside its tree,
+// and hands them back to the regions when done: the model is asked nothing
+// while the packing runs, and learns the result through one operation.
 // Where the regions are in a state that the tree cannot mirror (entries out
 // of order or overlapping, a cache that no longer matches the placements,
 // a region that ends before it starts), the plain packer does the work.
@@ -38,7 +41,6 @@
 #include "region.h"
 #include "section.h"
 #include "segment.h"
-#include "subregion.h"
 
 #include <algorithm>
 #include <map>
@@ -69,11 +71,14 @@ struct View {
   std::vector<size_t> waiting;
 };
 
-// A region that holds placements itself (not a subregion).
+// A region that holds placements itself (not a subregion), with the copy
+// of its placed list that the packer works on and hands back at the end.
 struct Root {
   Region *region;
   GapTree tree;
   std::vector<size_t> views;
+  PlacedSectionList placed;
+  bool changed = false;
 };
 
 // A region as a segment names it.
@@ -83,7 +88,7 @@ struct Target {
   size_t view;
   // The subregions that record a placement made through this region, from
   // the one nearest the root outward.
-  std::vector<SubRegion *> chain;
+  std::vector<Region *> chain;
   // Where space_used starts once clamped to every master's start; none
   // left when the clamping passes the end.
   uint32_t used_from;
@@ -144,7 +149,7 @@ private:
   std::vector<size_t> touched;
   size_t changed_root = none;
   // Placements each subregion records, in the order they were made.
-  std::unordered_map<SubRegion *, PlacedSectionList> recorded;
+  std::unordered_map<Region *, PlacedSectionList> recorded;
 };
 
 bool FastPacker::add_root(Region *region, size_t &index) {
@@ -153,7 +158,7 @@ bool FastPacker::add_root(Region *region, size_t &index) {
     index = found->second;
     return true;
   }
-  const PlacedSectionList &placed = region->placed();
+  PlacedSectionList placed = region->placed();
   // The trees need the entries ordered and apart.
   uint64_t previous_end = 0;
   for (const PlacedSection &entry : placed) {
@@ -166,9 +171,9 @@ bool FastPacker::add_root(Region *region, size_t &index) {
   for (const BiggestGapCacheEntry &e : region->gap_cache())
     if (e.from > e.to || region->biggest_gap(e.alignment, e.from, e.to) != e.size)
       return false;
-  Root root{region, GapTree(alignments), {}};
+  Root root{region, GapTree(alignments), {}, std::move(placed)};
   size_t rank = 0;
-  for (auto it = placed.begin(); it != placed.end(); ++it, ++rank)
+  for (auto it = root.placed.begin(); it != root.placed.end(); ++it, ++rank)
     root.tree.insert(rank, it->address, it->section->get_size(), it);
   index = roots.size();
   root_index.emplace(region, index);
@@ -205,7 +210,8 @@ bool FastPacker::add_target(Region *region, size_t &index) {
   target.used_from = region->get_start();
   target.used_nothing = false;
   Region *holder = region;
-  while (auto *sub = dynamic_cast<SubRegion *>(holder)) {
+  while (Region *master = holder->placement_master()) {
+    Region *sub = holder;
     if (sub->get_start() > sub->get_end())
       return false;
     // A subregion's own list must be in order for the recorded placements
@@ -217,7 +223,7 @@ bool FastPacker::add_target(Region *region, size_t &index) {
                         }))
       return false;
     target.chain.insert(target.chain.begin(), sub);
-    holder = sub->get_master().get();
+    holder = master;
     target.used_from = std::max(target.used_from, holder->get_start());
     if (target.used_from > region->get_end())
       target.used_nothing = true;
@@ -357,11 +363,12 @@ bool FastPacker::place(const Target &target, const Item &item, uint32_t from, ui
   if (!fit)
     return false;
   const GapTree::Position before =
-      fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.region->placed().end();
+      fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.placed.end();
   const GapTree::Position where =
-      root.region->insert_placed(before, *item.section, fit->address, from);
+      root.placed.insert(before, PlacedSection{*item.section, fit->address, from});
+  root.changed = true;
   root.tree.insert(fit->rank, fit->address, size, where);
-  for (SubRegion *sub : target.chain)
+  for (Region *sub : target.chain)
     recorded[sub].push_back(PlacedSection{*item.section, fit->address, from});
   changed_root = target.root;
   return true;
@@ -434,9 +441,22 @@ void FastPacker::run() {
       report_unplaced(**item.section);
   }
   sections.clear();
+  // The model takes the placements back: each root its list, each
+  // subregion its own with the placements made through it merged in as one
+  // pack_in each in their order would record them, after every entry of an
+  // equal or lower address (merge keeps the earlier list's entries before
+  // equal ones, and each list's own order).
+  auto by_address = [](const PlacedSection &a, const PlacedSection &b) {
+    return a.address < b.address;
+  };
+  for (Root &root : roots)
+    if (root.changed)
+      root.region->replace_placements(std::move(root.placed));
   for (auto &[sub, later] : recorded) {
-    later.sort([](const PlacedSection &a, const PlacedSection &b) { return a.address < b.address; });
-    sub->record_placed(later);
+    later.sort(by_address);
+    PlacedSectionList own = sub->placed();
+    own.merge(later, by_address);
+    sub->replace_placements(std::move(own));
   }
 }
 

@@ -112,12 +112,12 @@ uint32_t Region::biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) con
   return static_cast<uint32_t>(biggest);
 }
 
-PlacedSectionList::const_iterator Region::insert_placed(PlacedSectionList::const_iterator before,
-                                                        const SectionPointer &s,
-                                                        uint32_t address, uint32_t from) {
+void Region::replace_placements(PlacedSectionList placements) {
   cache.clear();
-  return sections.insert(before, PlacedSection{s, address, from});
+  sections = std::move(placements);
 }
+
+Region *Region::placement_master() const { return nullptr; }
 
 uint32_t Region::space_used() const { return space_used_in(start, end); }
 

@@ -102,12 +102,13 @@ public:
   // The biggest gap the gap search finds for alignment power `alignment`
   // within [from, to], leaving the cache alone.
   uint32_t biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) const;
-  // Inserts a placement at `before`, for a packer that has found the place
-  // itself; the list must stay in address order. Empties the cache, as
-  // every placement does.
-  PlacedSectionList::const_iterator insert_placed(PlacedSectionList::const_iterator before,
-                                                  const SectionPointer &s, uint32_t address,
-                                                  uint32_t from);
+  // Takes the placements a packer worked out on a copy of placed(), with
+  // the same rules: in address order, apart. Empties the cache, as every
+  // placement does.
+  void replace_placements(PlacedSectionList placements);
+  // The region whose placed list holds this one's placements: none for a
+  // region that holds its own, the parent for a subregion.
+  virtual Region *placement_master() const;
   const BiggestGapCache &gap_cache() const { return cache; }
 
 protected:
