@@ -168,9 +168,8 @@ bool FastPacker::add_root(Region *region, size_t &index) {
   }
   // A cache that disagrees with a fresh search (a placed section changed
   // size) would give answers the trees cannot.
-  for (const BiggestGapCacheEntry &e : region->gap_cache())
-    if (e.from > e.to || region->biggest_gap(e.alignment, e.from, e.to) != e.size)
-      return false;
+  if (!region->gap_cache_is_current())
+    return false;
   Root root{region, GapTree(alignments), {}, std::move(placed)};
   size_t rank = 0;
   for (auto it = root.placed.begin(); it != root.placed.end(); ++it, ++rank)

@@ -112,6 +112,13 @@ uint32_t Region::biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) con
   return static_cast<uint32_t>(biggest);
 }
 
+bool Region::gap_cache_is_current() const {
+  for (const BiggestGapCacheEntry &e : cache)
+    if (e.from > e.to || biggest_gap(e.alignment, e.from, e.to) != e.size)
+      return false;
+  return true;
+}
+
 void Region::replace_placements(PlacedSectionList placements) {
   cache.clear();
   sections = std::move(placements);
