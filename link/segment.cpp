@@ -12,7 +12,8 @@
 
 Segment::Segment(const std::string &name, uint32_t priority, const OptionList &options,
                  const RegionList &regions)
-    : regions(regions), name(name), priority(priority), options(options) {}
+    : regions(regions), name(name), priority(priority), options(options),
+      is_balanced(std::find(options.begin(), options.end(), Balanced) != options.end()) {}
 
 Segment::~Segment() = default;
 
@@ -33,9 +34,6 @@ bool Segment::matches(const std::string &, const std::string &section_name) cons
 
 bool Segment::circular() const {
   return std::find(options.begin(), options.end(), Circular) != options.end();
-}
-bool Segment::balanced() const {
-  return std::find(options.begin(), options.end(), Balanced) != options.end();
 }
 bool Segment::keep() const {
   return std::find(options.begin(), options.end(), Keep) != options.end();

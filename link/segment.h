@@ -35,7 +35,7 @@ public:
   const RegionList &get_regions() const { return regions; }
   const OptionList &get_options() const { return options; }
   bool circular() const;
-  bool balanced() const;
+  bool balanced() const { return is_balanced; }
   bool keep() const;
 
   // Candidate regions in which s could currently fit.
@@ -52,6 +52,11 @@ protected:
   std::string name;
   uint32_t priority;
   OptionList options;
+
+private:
+  // Asked at every comparison of the packing order: kept at hand rather
+  // than looked up in `options`, which never change.
+  bool is_balanced;
 };
 
 #endif
