@@ -56,9 +56,10 @@ if(VLINK_TESTS)
   vlink_require_program(READELF binutils readelf)
   # objdump opens linked images through libbfd, as the driver does.
   vlink_require_program(OBJDUMP binutils objdump)
-  # bash and make run the commands of the manual's pages (tests/docs).
+  # bash runs the commands of the manual's pages (tests/docs); GNU make
+  # runs them too and reads back the dependency files the driver writes.
   vlink_require_program(BASH_TOOL bash bash)
-  vlink_require_program(MAKE_TOOL make make)
+  vlink_require_program(GNU_MAKE make make)
   # GNU ld and as write the real maps vmap's reader is checked against.
   vlink_require_program(GNU_LD binutils ld)
   vlink_require_program(GNU_AS binutils as)

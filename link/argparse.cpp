@@ -1,5 +1,7 @@
 #include "argparse.h"
 
+#include "same_file.h"
+
 #include "obj_utils.h"
 #include "options.h"
 #include "help.h"
@@ -15,33 +17,62 @@
 #include <libiberty.h>
 #include "libvpp.h"
 #include <map>
-#include <sys/stat.h>
 
 bool ends(const std::string &s, const std::string &suffix) {
   return s.size() > suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool compare_paths(const std::string &a, const std::string &b) {
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+bool compare_paths(const std::string &a, const std::string &b) { return fileio::same_file(a, b); }
+
+namespace {
+
+// The files of `ld_args` that vld reads: objects, archives and the
+// symbol files of --just-symbols.
+std::vector<std::string> linker_inputs(const std::vector<std::string> &ld_args) {
+  static const char just_symbols[] = "--just-symbols=";
+  std::vector<std::string> inputs;
+  for (const std::string &word : ld_args) {
+    if (word.compare(0, sizeof just_symbols - 1, just_symbols) == 0)
+      inputs.push_back(word.substr(sizeof just_symbols - 1));
+    else if (ends(word, ".o") || word == "a.out" || ends(word, ".a") || ends(word, ".pa"))
+      inputs.push_back(word);
+  }
+  return inputs;
 }
 
-void check_preprocessor_outputs(const Arguments &args) {
+} // namespace
+
+void check_outputs(const Arguments &args, const std::vector<std::string> &ld_args) {
+  // Without a link script nothing is written: the link fails before vld
+  // runs. Else the image, or the preprocessed text in its place, the text
+  // kept with --dump-pp and the dependency file.
   std::vector<std::string> outputs;
-  if (args.preprocess_only_flag)
+  if (!args.scripts.empty()) {
     outputs.push_back(args.output_file);
-  else if (!args.dump_pp.empty())
-    outputs.push_back(args.dump_pp);
-  if (args.md_flag && !args.mf.empty())
-    outputs.push_back(args.mf);
-  for (const std::string &output : outputs)
+    if (!args.preprocess_only_flag && !args.dump_pp.empty())
+      outputs.push_back(args.dump_pp);
+    if (args.md_flag) {
+      if (!args.mf.empty()) {
+        outputs.push_back(args.mf);
+      } else {
+        char *derived = replace_ext(args.output_file.c_str(), "d");
+        outputs.emplace_back(derived);
+        free(derived);
+      }
+    }
+  }
+  const std::vector<std::string> inputs = linker_inputs(ld_args);
+  for (const std::string &output : outputs) {
     for (const std::string &script : args.scripts)
       if (compare_paths(output, script))
         error("Output file '%s' is the same file as the link script '%s'", output.c_str(),
               script.c_str());
+    for (const std::string &input : inputs)
+      if (compare_paths(output, input))
+        error("Output file '%s' is the same file as the input file '%s'", output.c_str(),
+              input.c_str());
+  }
 }
 
 namespace {

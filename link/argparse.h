@@ -17,16 +17,19 @@
 void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &ld_args,
               InputSectionList &sections);
 
-// The preprocessor opens its outputs for writing before it reads the link
-// scripts: the preprocessed text (--preprocess-only's output, --dump-pp)
-// or the dependency file named like one of the scripts would destroy that
-// script. Reports each such clash with `error`.
-void check_preprocessor_outputs(const Arguments &args);
+// No output of the run may replace one of its inputs: the image (or the
+// preprocessed text of --preprocess-only in its place), the text kept with
+// --dump-pp and the dependency file are compared with every link script,
+// object, archive and --just-symbols file. Reports each clash with `error`,
+// before anything is written. (The headers are known only once read: the
+// preprocessor compares them.)
+void check_outputs(const Arguments &args, const std::vector<std::string> &ld_args);
 
 // `s` is strictly longer than `suffix` and ends in it (case-sensitive).
 bool ends(const std::string &s, const std::string &suffix);
 
 // Both paths exist and name the same file (same device and inode).
+// The one same-file predicate of the project (fileio::same_file).
 bool compare_paths(const std::string &a, const std::string &b);
 
 // The predicate that finds an archive already read: compare_paths.

@@ -30,8 +30,9 @@ void output_prelinkscript(const std::string &chip_name, const std::string &entry
 // Whether a section or file name can stand in an input-section pattern of
 // the generated scripts. Escaping makes the wildcard characters literal,
 // but white space, a double quote, a parenthesis, a brace, a semicolon, a
-// comma, a control character or a byte above 0x7e would end the pattern
-// early or start statements of its own.
+// comma or a control character would end the pattern early or start
+// statements of its own. Bytes of 0x80 and above (UTF-8 paths) are
+// written as they are.
 bool is_script_safe_name(const std::string &name);
 
 // Reports every input section whose name or file name is not safe, one

@@ -64,6 +64,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
 #include <string>
@@ -130,7 +131,7 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
 
-  check_preprocessor_outputs(args);
+  check_outputs(args, ld_args);
   if (error_count != 0)
     return failure_exit();
 
@@ -202,10 +203,17 @@ int link_main(int argc, char **argv) {
   if (error_count != 0)
     return failure_exit();
   output_linkscript(linkscript, script.get_file(), crc, false, true);
-  script.close();
+  if (!script.finish())
+    return failure_exit();
 
-  if (args.map_flag)
-    print_usage_report(linkscript, relax);
+  if (args.map_flag) {
+    // The report is a result of the run: one that could not be written (a
+    // full disk) fails the run before the image is made.
+    if (int failed = print_usage_report(linkscript, relax)) {
+      error("Failed to write the memory usage report: %s", strerror(failed));
+      return failure_exit();
+    }
+  }
 
   int status = run_ld(argv0, args, script.get_path(), args.output_file, ld_args, relax_everything);
   OutputManager::Instance()->dump_vld_msgs();

@@ -17,13 +17,13 @@ uint32_t remove_unused_sections(const std::vector<std::string> &ld_args, const A
   if (!script.get_file())
     return 0;
   output_prelinkscript(chip_name, entry_point, regions, all_sections, script.get_file());
-  script.close();
+  if (!script.finish())
+    return 0;
 
   // Only the name is used: vld writes the image there.
   TemporaryFile image("prelink", "elf", args.debug_link_flag, nullptr);
-  if (!image.get_file())
+  if (!image.get_file() || !image.finish())
     return 0;
-  image.close();
 
   if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_none) != 0)
     ++error_count;

@@ -11,6 +11,7 @@
 #include <cstring>
 #define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -89,8 +90,9 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
     error("Cannot create temporary file %s. vld cannot be run\n", missing.get_path().c_str());
     return 1 << 8;
   }
-  out_capture.close();
-  err_capture.close();
+  // Only their names are used from here on: vld writes them.
+  if (!out_capture.finish() || !err_capture.finish())
+    return 1 << 8;
 
   std::vector<char *> argv;
   for (const std::string &word : command)
@@ -117,6 +119,13 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
   }
   messages->process_vld_msgs(run, out_capture.get_path(), err_capture.get_path());
   ++run_counter;
+  // A crash of the linker says nothing itself: say how it ended. The
+  // callers fail the run on the status, as for any failed vld run.
+  if (!failure && WIFSIGNALED(status)) {
+    const int sig = WTERMSIG(status);
+    fprintf(stderr, "vlink: linker '%s' terminated with signal %d [%s]%s\n", linker.c_str(), sig,
+            strsignal(sig), WCOREDUMP(status) ? ", core dumped" : "");
+  }
 
   for (char *word : argv)
     free(word);

@@ -7,6 +7,7 @@
 // statements of its own. Such a name stops the link before any script is
 // written.
 #include "inputsection.h"
+#include "printable_name.h"
 #include "linker_script.h"
 #include "warn.h"
 
@@ -16,7 +17,9 @@
 namespace {
 
 bool is_script_safe_char(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7f) // white space, control characters, non-ASCII
+  // White space and control characters end a pattern; bytes of 0x80 and
+  // above (a UTF-8 path) are part of a name for vld as for GNU ld.
+  if (c <= 0x20 || c == 0x7f)
     return false;
   return !std::strchr("\"(){};,", c);
 }
@@ -27,23 +30,6 @@ std::string::const_iterator first_unsafe(const std::string &name) {
     if (!is_script_safe_char(static_cast<unsigned char>(*it)))
       return it;
   return name.end();
-}
-
-// A name as it can be shown in a message: unprintable bytes as \xHH, so
-// that the message itself stays one line of plain text.
-std::string printable(const std::string &text) {
-  std::string shown;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c >= 0x7f) {
-      char hex[5];
-      snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    } else {
-      shown += ch;
-    }
-  }
-  return shown;
 }
 
 // How the offending character is named in the message.
@@ -58,7 +44,7 @@ std::string describe(unsigned char c) {
   default:
     break;
   }
-  if (c < 0x20 || c >= 0x7f) {
+  if (c < 0x20 || c == 0x7f) {
     char hex[16];
     snprintf(hex, sizeof hex, "byte 0x%02x", c);
     return hex;
@@ -87,8 +73,8 @@ bool check_script_names(const SectionList &sections) {
         continue;
     }
     error("Section '%s' of '%s' cannot be written into a linker script: its %s contains %s",
-          printable(input->get_name()).c_str(),
-          printable(input->get_filename_for_display()).c_str(), what,
+          fileio::printable_name(input->get_name()).c_str(),
+          fileio::printable_name(input->get_filename_for_display()).c_str(), what,
           describe(static_cast<unsigned char>(*bad)).c_str());
     ok = false;
   }

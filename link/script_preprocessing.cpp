@@ -29,6 +29,9 @@ std::string preprocess_scripts(const Arguments &args) {
   vpp_options_set_depends_info(opts, args.md_flag, args.mf.empty() ? nullptr : args.mf.c_str(),
                                &target, 1);
   vpp_options_set_unportable_paths(opts, args.warn_unportable_paths);
+  // vld writes the image later in the run: no header may be that file.
+  if (!args.preprocess_only_flag)
+    vpp_options_set_other_outputs(opts, 1, &target);
 
   if (args.debug_link_flag) {
     fprintf(stderr, "Preprocessing files:");

@@ -1,5 +1,6 @@
 #include "temporaryfile.h"
 
+#include "checked_write.h"
 #include "cleanup.h"
 #include "warn.h"
 
@@ -64,9 +65,21 @@ TemporaryFile::~TemporaryFile() {
 int TemporaryFile::close() {
   if (!file)
     return 0;
-  int result = fclose(file);
+  int result = fileio::close_checked(file);
   file = nullptr;
   return result;
+}
+
+bool TemporaryFile::finish() {
+  int result = close();
+  if (result == 0)
+    return true;
+  error("Failed to write temporary file %s: %s", path.c_str(), strerror(result));
+  if (created) {
+    remove_temporary(path.c_str());
+    created = false;
+  }
+  return false;
 }
 
 bool TemporaryFile::reopen(const char *mode) {

@@ -20,8 +20,13 @@ public:
   TemporaryFile(const char *prefix, const char *suffix, bool keep_, const char *dir);
   ~TemporaryFile();
 
-  // Closes the stream if one is open; the result of fclose, 0 when none was.
+  // Closes the stream if one is open: 0 when every write and the close
+  // succeeded (or none was open), else the system's error number.
   int close();
+  // Closes the stream after the driver wrote the file: a failed write or
+  // close is reported with `error`, naming the file and the reason, and the
+  // half-written file is removed, also when it was to be kept. False then.
+  bool finish();
   // Closes, then opens the file again with `mode`; true when it opened.
   bool reopen(const char *mode);
 

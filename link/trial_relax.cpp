@@ -14,13 +14,13 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
   if (!script.get_file())
     return;
   output_linkscript(linkscript, script.get_file(), crc, true, false);
-  script.close();
+  if (!script.finish())
+    return;
 
   // Only the name is used: vld writes the image there.
   TemporaryFile image("relax", "elf", args.debug_link_flag, nullptr);
-  if (!image.get_file())
+  if (!image.get_file() || !image.finish())
     return;
-  image.close();
 
   if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_pic) != 0)
     ++error_count;

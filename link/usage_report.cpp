@@ -4,6 +4,7 @@
 #include "region.h"
 #include "warn.h"
 
+#include <cerrno>
 #include <cstdint>
 
 void write_usage_report(const RegionMap &regions, FILE *out) {
@@ -22,12 +23,14 @@ void write_usage_report(const RegionMap &regions, FILE *out) {
   }
 }
 
-void print_usage_report(const LinkScript &linkscript, bool relax) {
+int print_usage_report(const LinkScript &linkscript, bool relax) {
   if (relax)
     warn("usage information uses pre-relaxation sizes.\n"
          "Final sizes for code sections will be smaller than reported.\n\n");
   // The warning is on standard error; the report follows it.
   fflush(stderr);
   write_usage_report(linkscript.regions, stdout);
-  fflush(stdout);
+  if (fflush(stdout) != 0)
+    return errno ? errno : EIO;
+  return ferror(stdout) ? EIO : 0;
 }

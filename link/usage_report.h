@@ -18,7 +18,8 @@ void write_usage_report(const RegionMap &regions, FILE *out);
 
 // The report of the link on standard output. After a relaxing link the
 // figures are the sizes of the last packing, not the final ones, and a
-// warning says so first.
-void print_usage_report(const LinkScript &linkscript, bool relax);
+// warning says so first. 0, or the system's error number when standard
+// output could not be written.
+int print_usage_report(const LinkScript &linkscript, bool relax);
 
 #endif

@@ -64,6 +64,14 @@ public:
   int error_count() const { return diags_.error_count(); }
   // The main file, then every user header in the order first read.
   const std::vector<std::string> &dependencies() const { return deps_; }
+  // Every file read so far, system headers too, by the path it was opened
+  // as: the files no output of the run may replace.
+  std::vector<std::string> files_read() const {
+    std::vector<std::string> paths;
+    for (const auto &entry : files_)
+      paths.push_back(entry.first);
+    return paths;
+  }
 
 private:
   struct IfState {

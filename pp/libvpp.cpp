@@ -5,7 +5,11 @@
 #include "libvpp.h"
 
 #include "check.h"
+#include "checked_write.h"
 #include "engine.h"
+#include "make_rule.h"
+#include "printable_name.h"
+#include "same_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -118,6 +122,28 @@ void vpp_options_set_unportable_paths(vpp_options *opts, int flag) {
   opts->flag_unportable_paths = flag;
 }
 
+static void free_names(char **&names, int &n) {
+  for (int i = 0; i < n; ++i)
+    free(names[i]);
+  free(names);
+  names = nullptr;
+  n = 0;
+}
+
+static void copy_names(char **&names, int &n, int count, const char *const *from) {
+  free_names(names, n);
+  if (count <= 0)
+    return;
+  names = static_cast<char **>(xmalloc(sizeof(char *) * static_cast<size_t>(count)));
+  for (int i = 0; i < count; ++i)
+    names[i] = copy_or_null(from[i]);
+  n = count;
+}
+
+void vpp_options_set_other_outputs(vpp_options *opts, int n, const char *const *files) {
+  copy_names(opts->other_outputs, opts->n_other_outputs, n, files);
+}
+
 vpp_options *vpp_options_clone(const vpp_options *opts) {
   vpp_options *c = vpp_options_new();
   free(c->line_directive);
@@ -139,6 +165,7 @@ vpp_options *vpp_options_clone(const vpp_options *opts) {
   c->num_targets = opts->num_targets;
   c->line_directive = copy_or_null(opts->line_directive);
   c->cmi = vpp_cmi_clone(opts->cmi);
+  copy_names(c->other_outputs, c->n_other_outputs, opts->n_other_outputs, opts->other_outputs);
   return c;
 }
 
@@ -155,6 +182,7 @@ void vpp_options_destroy(vpp_options *opts) {
     free(opts->depends_targets[i]);
   free(opts->line_directive);
   vpp_cmi_free(opts->cmi);
+  free_names(opts->other_outputs, opts->n_other_outputs);
   free(opts);
 }
 
@@ -249,31 +277,11 @@ char *replace_ext(const char *filename, const char *extension) {
   return xstrdup(out.c_str());
 }
 
-// Make's quoting of a file name: "$" doubled; blanks and "#" escaped with a
-// backslash, backslashes before a blank doubled.
-static std::string make_quote(const std::string &name) {
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    switch (c) {
-    case ' ':
-    case '\t':
-      for (size_t j = i; j > 0 && name[j - 1] == '\\'; --j)
-        out += '\\';
-      out += '\\';
-      break;
-    case '$': out += '$'; break;
-    case '#': out += '\\'; break;
-    default: break;
-    }
-    out += c;
-  }
-  return out;
+char *vpp_make_quote(const char *name) {
+  return xstrdup(vpp::make_quote(name ? name : "", vpp::MakeWord::Prerequisite).c_str());
 }
 
 void vpp_set_limits(const vpp::Limits &limits) { engine_limits = limits; }
-
-char *vpp_make_quote(const char *name) { return xstrdup(make_quote(name ? name : "").c_str()); }
 
 static vpp::EngineConfig engine_config(const vpp_options *opts) {
   vpp::EngineConfig config;
@@ -289,7 +297,6 @@ static vpp::EngineConfig engine_config(const vpp_options *opts) {
   return config;
 }
 
-// Writes the one-line make rule; false when the file cannot be opened.
 // The dependency file of one input: the one named, else the first target's
 // or the input's name with the extension "d".
 static std::string dependency_file_name(const vpp_options *opts, const char *input) {
@@ -302,72 +309,129 @@ static std::string dependency_file_name(const vpp_options *opts, const char *inp
   return name;
 }
 
-static bool write_dependencies(const vpp_options *opts, const std::string &name,
-                               const std::vector<std::string> &targets,
-                               const std::vector<std::string> &deps) {
-  FILE *f = fopen(name.c_str(), "w");
-  if (!f) {
-    if (opts->depends_file)
-      fprintf(stderr, err_msg[ERR_OPEN_DEPFILE], progname_of(opts), opts->depends_file);
-    return false;
-  }
-  std::string line;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    if (i)
-      line += ' ';
-    line += targets[i];
-  }
-  line += ": ";
-  for (size_t i = 0; i < deps.size(); ++i) {
-    if (i)
-      line += ' ';
-    line += make_quote(deps[i]);
-  }
-  line += '\n';
-  fputs(line.c_str(), f);
-  fclose(f);
+namespace {
+
+// The rule for one dependency file. Inputs whose rules go to the same file
+// share one rule: the output depends on every input and on every header
+// any of them read, each named once, in the order first read.
+struct DependencyRule {
+  std::string file;
+  std::vector<std::string> targets;
+  std::vector<std::string> deps;
+  std::set<std::string> seen;
+};
+
+// What one call of preprocess_file has read and will write.
+struct Run {
+  vpp_options *opts;
+  std::string text;                 // the whole preprocessed text
+  std::vector<std::string> read;    // every file read, in the order met
+  std::set<std::string> read_seen;
+  std::vector<DependencyRule> rules; // one per dependency file, in the order first written
+};
+
+// The file read that `output` names, or null.
+const std::string *read_as(const Run &run, const std::string &output) {
+  for (const std::string &input : run.read)
+    if (fileio::same_file(output, input))
+      return &input;
+  return nullptr;
+}
+
+// No output may replace a file that was read: the output would destroy it
+// before the next build reads it again.
+bool outputs_are_not_inputs(const Run &run) {
+  const vpp_options *opts = run.opts;
+  std::vector<std::string> outputs;
+  if (opts->out_file)
+    outputs.emplace_back(opts->out_file);
+  for (const DependencyRule &rule : run.rules)
+    outputs.push_back(rule.file);
+  for (int i = 0; i < opts->n_other_outputs; ++i)
+    if (opts->other_outputs[i])
+      outputs.emplace_back(opts->other_outputs[i]);
+  for (const std::string &output : outputs)
+    if (const std::string *input = read_as(run, output)) {
+      fprintf(stderr, "%s: output file '%s' is the same file as the input file '%s'\n",
+              progname_of(opts), fileio::printable_name(output).c_str(),
+              fileio::printable_name(*input).c_str());
+      return false;
+    }
   return true;
 }
 
-int preprocess_file(vpp_options *opts) {
-  cmd_options = opts;
-  FILE *out = stdout;
-  if (opts->out_file) {
-    out = fopen(opts->out_file, "w");
-    if (!out) {
-      fprintf(stderr, err_msg[ERR_OPEN_OUTFILE], progname_of(opts), opts->out_file);
-      return 1;
-    }
+// Every name of every rule can be read back by make.
+bool rules_are_writable(const Run &run) {
+  for (const DependencyRule &rule : run.rules) {
+    for (vpp::MakeWord word : {vpp::MakeWord::Target, vpp::MakeWord::Prerequisite})
+      for (const std::string &name : word == vpp::MakeWord::Target ? rule.targets : rule.deps) {
+        std::string why = vpp::make_unwritable(name, word);
+        if (!why.empty()) {
+          fprintf(stderr, "%s: cannot write the name '%s' into the dependencies file '%s': %s\n",
+                  progname_of(run.opts), fileio::printable_name(name).c_str(), rule.file.c_str(),
+                  why.c_str());
+          return false;
+        }
+      }
   }
-  // A failed run leaves no half-written output file behind. A device named
-  // as the output (/dev/null) is only written to, never removed.
-  auto fail = [&]() {
-    fclose(out);
-    struct stat st;
-    if (opts->out_file && stat(opts->out_file, &st) == 0 && S_ISREG(st.st_mode))
-      remove(opts->out_file);
-    return 1;
-  };
-  // Inputs whose rules go to the same dependency file share one rule: the
-  // output depends on every link script and on every header any of them
-  // read, each named once, in the order first read.
-  std::string rule_file;
-  std::vector<std::string> rule_deps;
-  std::set<std::string> rule_seen;
-  for (int i = 0; i < opts->n_files; ++i) {
-    const char *input = opts->in_files[i] ? opts->in_files[i] : "";
-    if (access(input, R_OK) != 0) {
-      fprintf(stderr, err_msg[ERR_OPEN_MAIN], progname_of(opts), input);
-      return fail();
-    }
-    std::vector<std::string> targets;
-    if (opts->num_targets > 0) {
-      for (int t = 0; t < opts->num_targets && t < VPP_MAX_TARGETS; ++t)
-        if (opts->depends_targets[t])
-          targets.push_back(make_quote(opts->depends_targets[t]));
-    }
-    bool failed = false;
-    std::vector<std::string> deps;
+  return true;
+}
+
+// Writes the text to the output file or standard output.
+bool write_text(const Run &run) {
+  const vpp_options *opts = run.opts;
+  if (!opts->out_file) {
+    int error = 0;
+    if (fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() ||
+        fflush(stdout) != 0)
+      error = errno ? errno : EIO;
+    if (error)
+      fprintf(stderr, "%s: error writing output file '%s': %s\n", progname_of(opts), "<stdout>",
+              strerror(error));
+    return error == 0;
+  }
+  bool opened = false;
+  int error = fileio::write_file(opts->out_file, run.text, opened);
+  if (!opened)
+    fprintf(stderr, err_msg[ERR_OPEN_OUTFILE], progname_of(opts), opts->out_file);
+  else if (error)
+    fprintf(stderr, "%s: error writing output file '%s': %s\n", progname_of(opts),
+            opts->out_file, strerror(error));
+  return error == 0;
+}
+
+bool write_rules(const Run &run) {
+  for (const DependencyRule &rule : run.rules) {
+    bool opened = false;
+    int error = fileio::write_file(rule.file, vpp::make_rule(rule.targets, rule.deps), opened);
+    if (!opened)
+      fprintf(stderr, err_msg[ERR_OPEN_DEPFILE], progname_of(run.opts), rule.file.c_str());
+    else if (error)
+      fprintf(stderr, "%s: error writing dependencies file '%s': %s\n", progname_of(run.opts),
+              rule.file.c_str(), strerror(error));
+    if (error)
+      return false;
+  }
+  return true;
+}
+
+// Preprocesses one input into run.text and its rule; false when the input
+// cannot be read or the engine reported an error.
+bool preprocess_one(Run &run, int index) {
+  vpp_options *opts = run.opts;
+  const char *input = opts->in_files[index] ? opts->in_files[index] : "";
+  if (access(input, R_OK) != 0) {
+    fprintf(stderr, err_msg[ERR_OPEN_MAIN], progname_of(opts), input);
+    return false;
+  }
+  bool failed = false;
+  std::vector<std::string> deps;
+  {
+    char *buffer = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&buffer, &size);
+    if (!out)
+      xmalloc_failed(1);
     {
       vpp::OutputWriter writer(out, opts->flag_line_commands != 0,
                                opts->line_directive ? opts->line_directive : "#");
@@ -375,51 +439,91 @@ int preprocess_file(vpp_options *opts) {
       vpp::Engine engine(engine_config(opts), &writer, diags);
       if (!engine.read_main_file(input)) {
         fprintf(stderr, err_msg[ERR_PROCESS_MAIN], progname_of(opts), input);
-        return fail();
-      }
-      if (i == 0)
-        engine.enter_command_line();
-      engine.define_builtins();
-      for (const cmd_line_macro *m = cmd_line_macros; m; m = m->next) {
-        if (m->is_undef)
-          engine.undefine(m->macro);
-        else if (m->is_weak)
-          engine.weak_define(m->macro);
-        else
-          engine.define(m->macro);
-      }
-      if (opts->cmi) {
-        for (const cm_includes *c = opts->cmi; c; c = c->next)
-          engine.pre_include(c->finclude);
-      } else if (i == 0) {
-        engine.leave_command_line();
-      }
-      engine.run();
-      if (writer.write_failed()) {
-        fprintf(stderr, err_msg[ERR_OPEN_OUTFILE], progname_of(opts),
-                opts->out_file ? opts->out_file : "<stdout>");
         failed = true;
+      } else {
+        if (index == 0)
+          engine.enter_command_line();
+        engine.define_builtins();
+        for (const cmd_line_macro *m = cmd_line_macros; m; m = m->next) {
+          if (m->is_undef)
+            engine.undefine(m->macro);
+          else if (m->is_weak)
+            engine.weak_define(m->macro);
+          else
+            engine.define(m->macro);
+        }
+        if (opts->cmi) {
+          for (const cm_includes *c = opts->cmi; c; c = c->next)
+            engine.pre_include(c->finclude);
+        } else if (index == 0) {
+          engine.leave_command_line();
+        }
+        engine.run();
+        failed = engine.error_count() != 0;
+        deps = engine.dependencies();
       }
-      failed = failed || engine.error_count() != 0;
-      deps = engine.dependencies();
+      for (const std::string &path : engine.files_read())
+        if (run.read_seen.insert(path).second)
+          run.read.push_back(path);
     }
-    if (opts->flag_depends) {
-      std::string name = dependency_file_name(opts, input);
-      if (name != rule_file) {
-        rule_file = name;
-        rule_deps.clear();
-        rule_seen.clear();
-      }
-      for (const std::string &dep : deps)
-        if (rule_seen.insert(dep).second)
-          rule_deps.push_back(dep);
-      if (!write_dependencies(opts, rule_file, targets, rule_deps))
-        return fail();
-    }
-    if (failed)
-      return fail();
+    // The writer has flushed into the memory stream; a stream in memory
+    // fails only when memory runs out.
+    if (fclose(out) != 0)
+      xmalloc_failed(size);
+    run.text.append(buffer, size);
+    free(buffer);
   }
-  fclose(out);
+  if (failed)
+    return false;
+  if (opts->flag_depends) {
+    std::string name = dependency_file_name(opts, input);
+    if (run.rules.empty() || run.rules.back().file != name) {
+      // A new rule for a file written before replaces that file's rule.
+      std::erase_if(run.rules, [&](const DependencyRule &r) { return r.file == name; });
+      DependencyRule rule;
+      rule.file = name;
+      for (int t = 0; t < opts->num_targets && t < VPP_MAX_TARGETS; ++t)
+        if (opts->depends_targets[t])
+          rule.targets.emplace_back(opts->depends_targets[t]);
+      run.rules.push_back(std::move(rule));
+    }
+    DependencyRule &rule = run.rules.back();
+    for (const std::string &dep : deps)
+      if (rule.seen.insert(dep).second)
+        rule.deps.push_back(dep);
+  }
+  return true;
+}
+
+} // namespace
+
+int preprocess_file(vpp_options *opts) {
+  cmd_options = opts;
+  Run run;
+  run.opts = opts;
+  // Nothing is written before every input has been read: only then are
+  // all the files known that no output may replace.
+  for (int i = 0; i < opts->n_files; ++i) {
+    if (!preprocess_one(run, i)) {
+      // A failed run leaves no output file behind; the output is not
+      // removed when it is one of the files read. Standard output gets
+      // what was preprocessed, as from the system's cpp.
+      if (!opts->out_file)
+        write_text(run);
+      else if (!read_as(run, opts->out_file))
+        fileio::remove_failed_output(opts->out_file);
+      return 1;
+    }
+  }
+  if (!outputs_are_not_inputs(run) || !rules_are_writable(run))
+    return 1;
+  if (!write_text(run))
+    return 1;
+  if (!write_rules(run)) {
+    if (opts->out_file)
+      fileio::remove_failed_output(opts->out_file);
+    return 1;
+  }
   free_cmd_line_macros();
   return 0;
 }

@@ -43,6 +43,10 @@ struct vpp_options {
   int num_targets;
   char *line_directive;
   cm_includes *cmi;
+  // Files the caller writes later in the same run (the linked image): as
+  // the outputs above, none of them may be a file the preprocessing reads.
+  char **other_outputs;
+  int n_other_outputs;
 };
 
 vpp_options *vpp_options_new();
@@ -55,6 +59,7 @@ void vpp_options_set_depends_info(vpp_options *opts, int flag, const char *dep_f
 void vpp_options_set_line_directive(vpp_options *opts, const char *text);
 void vpp_options_set_cmi(vpp_options *opts, cm_includes *list);
 void vpp_options_set_unportable_paths(vpp_options *opts, int flag);
+void vpp_options_set_other_outputs(vpp_options *opts, int n, const char *const *files);
 vpp_options *vpp_options_clone(const vpp_options *opts);
 void vpp_options_destroy(vpp_options *opts);
 
@@ -85,7 +90,10 @@ void add_weak_clm(const char *macro, int is_undef);
 // Takes over `name` (a heap string); later directories are searched first.
 void add_dir(char *name, int sysp);
 
-// 0 on success, 1 on failure (a message has been printed).
+// 0 on success, 1 on failure (a message has been printed). The text and
+// the dependency file are written only once every input has been read,
+// and only when neither they nor the other outputs are one of the files
+// read; every write is checked, and a failed run leaves no output file.
 int preprocess_file(vpp_options *opts);
 // As preprocess_file, into a new temporary file whose name is stored in
 // *out_name (a heap copy) on success when out_name is not null.
@@ -103,7 +111,8 @@ void vpp_set_temp_file_hooks(vpp_temp_file_hook created, vpp_temp_file_hook remo
 // tighter ones so that it spends its time on new inputs.
 void vpp_set_limits(const vpp::Limits &limits);
 
-// Quotes a file name for a make rule, as in the dependency file.
+// Quotes a file name for a make rule, as a prerequisite of the dependency
+// file.
 char *vpp_make_quote(const char *name);
 
 // "out/prog.elf" with "d" gives "out/prog.d". The result is a heap string.

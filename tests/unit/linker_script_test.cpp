@@ -791,7 +791,9 @@ TEST(ScriptNames, SafeNames) {
       {"a,b", false},
       {"a\x7f", false},
       {"\x01", false},
-      {"caf\xc3\xa9", false},
+      // A UTF-8 name is written as it is.
+      {"caf\xc3\xa9", true},
+      {"\xce\xb1\xce\xb2/\xe2\x82\xac.o", true},
   };
   for (const Case &c : cases)
     EXPECT_EQ(is_script_safe_name(c.name), c.safe) << c.name;
@@ -825,12 +827,13 @@ TEST(ScriptNames, OneErrorPerOffendingSection) {
        {make_section("a\nb", 1, 0, data_flags, "t\tt.o"), make_section(".ok", 1)},
        "Error: Section 'a\\x0ab' of 't\\x09t.o' cannot be written into a linker script: its "
        "name contains a newline\n"},
-      {"bytes above 0x7e",
-       {make_section("caf\xc3\xa9", 1), make_section("q\"", 1)},
-       "Error: Section 'caf\\xc3\\xa9' of 'a.o' cannot be written into a linker script: its "
-       "name contains byte 0xc3\n"
+      {"UTF-8 names pass; a delete byte does not, and a UTF-8 name is shown as it is",
+       {make_section("caf\xc3\xa9", 1), make_section("q\"", 1),
+        make_section("\xc3\xa9t\xc3\xa9\x7f", 1)},
        "Error: Section 'q\"' of 'a.o' cannot be written into a linker script: its name "
-       "contains '\"'\n"},
+       "contains '\"'\n"
+       "Error: Section '\xc3\xa9t\xc3\xa9\\x7f' of 'a.o' cannot be written into a linker "
+       "script: its name contains byte 0x7f\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

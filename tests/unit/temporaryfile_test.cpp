@@ -193,3 +193,33 @@ TEST_F(TemporaryFileTest, FailedCreationIsReportedAndRemovesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A write that fails only when the stream is flushed (as on a full disk,
+// here because the descriptor under the stream was closed) is reported by
+// finish(), naming the file and the reason, and the cut file goes, also
+// when it was to be kept.
+TEST_F(TemporaryFileTest, FailedWriteIsReportedAndTheFileRemoved) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    const int errors = error_count;
+    TemporaryFile t("cut", "ld", keep, dir.c_str());
+    ASSERT_NE(nullptr, t.get_file());
+    fputs("SECTIONS\n{\n", t.get_file());
+    // Captured first: the capture opens files, which could reuse the
+    // descriptor closed below.
+    testing::internal::CaptureStderr();
+    ::close(fileno(t.get_file()));
+    EXPECT_FALSE(t.finish());
+    EXPECT_EQ("Error: Failed to write temporary file " + t.get_path() + ": Bad file descriptor\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(errors + 1, error_count);
+    EXPECT_FALSE(exists(t.get_path()));
+    EXPECT_EQ(nullptr, t.get_file());
+  }
+  EXPECT_EQ(0, entries());
+  error_count = errors_before;
+}
+
+} // namespace

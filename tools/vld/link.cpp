@@ -13,6 +13,7 @@
 #include "output_file.h"
 #include "relax.h"
 #include "relocate.h"
+#include "same_file.h"
 #include "section_assignment.h"
 #include "script_parser.h"
 #include "symbols.h"
@@ -101,11 +102,31 @@ void check_inputs(LinkContext &ctx) {
   }
 }
 
+// No output (the image, the map) may replace a file the link reads,
+// whatever name, symbolic or hard link the command line uses for it (as GNU
+// ld refuses for its output).
+bool output_is_no_input(const Options &options) {
+  std::vector<std::string> inputs{options.script};
+  for (const InputArg &input : options.inputs)
+    inputs.push_back(input.path);
+  inputs.insert(inputs.end(), options.just_symbols.begin(), options.just_symbols.end());
+  std::vector<std::string> outputs{options.output};
+  if (!options.map_file.empty())
+    outputs.push_back(options.map_file);
+  for (const std::string &output : outputs)
+    for (const std::string &input : inputs)
+      if (fileio::same_file(output, input)) {
+        error("input file '%s' is the same as output file", input.c_str());
+        return false;
+      }
+  return true;
+}
+
 } // namespace
 
 int link(int argc, char **argv) {
   Options options;
-  if (!parse_options(argc, argv, options))
+  if (!parse_options(argc, argv, options) || !output_is_no_input(options))
     return 1;
   init_libelf();
 

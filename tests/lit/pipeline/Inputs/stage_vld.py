@@ -2,10 +2,12 @@
 # the build's vld with the same words and then, in the run of the stage
 # that STAGE names (prelink or relax, from the script's name), says so on
 # standard error and spoils that run as STAGE_MODE says: "fail" ends with
-# exit code 3, "remove" removes the output image and ends with 0. Other
-# runs end as the real vld did.
+# exit code 3, "remove" removes the output image and ends with 0, "kill"
+# ends by the signal SIGKILL, as a crashed linker would. Other runs end as
+# the real vld did.
 import os
 import shutil
+import signal
 import subprocess
 import sys
 
@@ -25,5 +27,8 @@ mode = os.environ["STAGE_MODE"]
 sys.stderr.write("stand-in: %s run spoilt (%s)\n" % (stage, mode))
 if mode == "fail":
     sys.exit(3)
+if mode == "kill":
+    sys.stderr.flush()
+    os.kill(os.getpid(), signal.SIGKILL)
 os.remove(output)
 sys.exit(0)
