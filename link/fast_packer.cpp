@@ -1,5 +1,5 @@
-// The packer the pipeline uses: the same choices, placements and messages
-// as the plain packer in pack_sections.cpp, in about n log n instead of
+// The packer behind pack_sections: the same choices, placements and
+// messages as the plain packer in pack_sections.cpp, in about n log n instead of
 // n squared times the number of regions.
 //
 // Why it can give the same answers:
@@ -32,7 +32,9 @@
 // Where the regions are in a state that the tree cannot mirror (entries out
 // of order or overlapping, a cache that no longer matches the placements,
 // a region that ends before it starts), the plain packer does the work.
-#include "packing.h"
+#include "fast_packer.h"
+
+#include "pack_sections.h"
 
 #include "check.h"
 #include "gap_tree.h"
@@ -461,10 +463,10 @@ void FastPacker::run() {
 
 } // namespace
 
-void pack_sections(SectionList &sections, RegionPointer overflow) {
+bool pack_sections_fast(SectionList &sections, const RegionPointer &overflow) {
   FastPacker packer(sections, overflow);
-  if (packer.prepare())
-    packer.run();
-  else
-    pack_sections_reference(sections, std::move(overflow));
+  if (!packer.prepare())
+    return false;
+  packer.run();
+  return true;
 }

@@ -10,7 +10,7 @@
 
 #include "lineinfo.h"
 #include "linkscript.h"
-#include "parse_number.h"
+#include "linkscript_number.h"
 
 #include <antlr3.h>
 

@@ -7,15 +7,17 @@
 // - argparse reads the command line into Arguments and the words for vld,
 //   and reads every object and archive as it is named, so the input
 //   sections are all known before any link script is read;
-// - preprocessing (script_preprocessing) turns the link scripts into one
+// - preprocessing (linkscript_preprocessing) turns the link scripts into one
 //   temporary text with line markers, and parsing (parser_handlers) turns
 //   that into the LinkScript: regions, subregions, overlays and segments.
 //   The LinkScript and the section lists belong to this function for the
 //   whole run;
 // - section assignment gives each input section its segment, sorts the
 //   sections by file and name and merges those the generated script could
-//   not tell apart; then no section may carry a name that would break a
-//   generated script, checked before the first one is written;
+//   not tell apart (section_assignment); the link script's requirements
+//   follow (linkscript_requirements), and no section may carry a name that
+//   would break a script for vld (ldscript_names), checked before the first
+//   one is written;
 // - the prelink (prelink.cpp) links a script that places nothing and reads
 //   back two things: the application signature, the checksum of that
 //   image, and the true size of every section, which vld alone knows (it
@@ -45,21 +47,23 @@
 #include "cleanup.h"
 #include "globals.h"
 #include "inputsection.h"
+#include "ldscript_names.h"
+#include "ldscript_writer.h"
 #include "libvpp.h"
-#include "linker_script.h"
+#include "linkscript_preprocessing.h"
+#include "linkscript_requirements.h"
 #include "outputmanager.h"
-#include "packing.h"
+#include "overlayinfosection.h"
+#include "overlayinfosegment.h"
+#include "pack_sections.h"
+#include "parser_handlers.h"
 #include "prelink.h"
 #include "region.h"
 #include "run_ld.h"
-#include "script_preprocessing.h"
+#include "section_assignment.h"
 #include "temporaryfile.h"
 #include "trial_relax.h"
 #include "usage_report.h"
-#include "overlayinfosection.h"
-#include "overlayinfosegment.h"
-#include "parser_handlers.h"
-#include "section_assignment.h"
 #include "warn.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "prelink.h"
 
 #include "crc32c.h"
-#include "linker_script.h"
-#include "packing.h"
+#include "ldscript_writer.h"
+#include "resize_sections.h"
 #include "run_ld.h"
 #include "section.h"
 #include "temporaryfile.h"

@@ -1,8 +1,9 @@
 #include "trial_relax.h"
 
-#include "linker_script.h"
-#include "packing.h"
+#include "ldscript_writer.h"
+#include "pack_sections.h"
 #include "region.h"
+#include "resize_sections.h"
 #include "run_ld.h"
 #include "section.h"
 #include "temporaryfile.h"

@@ -1,5 +1,5 @@
-// Reading a number of the link-script text (parse_number.h).
-#include "parse_number.h"
+// Reading a number of the link-script text (linkscript_number.h).
+#include "linkscript_number.h"
 
 #include "warn.h"
 

@@ -1,5 +1,5 @@
-#ifndef VLINK_LINK_PARSE_NUMBER_H
-#define VLINK_LINK_PARSE_NUMBER_H
+#ifndef VLINK_LINK_LINKSCRIPT_NUMBER_H
+#define VLINK_LINK_LINKSCRIPT_NUMBER_H
 
 // Numbers as the link-script text writes them, in the scripts' directives
 // and in the preprocessor's line markers alike.
