@@ -37,6 +37,10 @@
 //   and runs vld, whose exit code becomes the driver's own. OutputManager has gathered what every vld run printed,
 //   and shows each line once at the end, or at an early failure exit.
 //
+// The three vld runs (prelink, trial, final) are one helper, run_ld_stage
+// (ld_stage.h): a script written into a temporary file named for the
+// stage, vld run on it, the image handed back.
+//
 // Model objects hold one another through counted pointers in a cycle
 // (section, segment, region, placed section), so every way out of
 // link_main empties the regions; temporary files are TemporaryFile
@@ -47,6 +51,7 @@
 #include "cleanup.h"
 #include "globals.h"
 #include "inputsection.h"
+#include "ld_stage.h"
 #include "ldscript_names.h"
 #include "ldscript_writer.h"
 #include "libvpp.h"
@@ -61,7 +66,6 @@
 #include "region.h"
 #include "run_ld.h"
 #include "section_assignment.h"
-#include "temporaryfile.h"
 #include "trial_relax.h"
 #include "usage_report.h"
 #include "warn.h"
@@ -203,23 +207,27 @@ int link_main(int argc, char **argv) {
     linkscript.regions.erase(overflow_region_name);
   }
 
-  TemporaryFile script("link", "ld", args.debug_link_flag, nullptr);
-  if (error_count != 0)
-    return failure_exit();
-  output_linkscript(linkscript, script.get_file(), crc, false, true);
-  if (!script.finish())
-    return failure_exit();
-
-  if (args.map_flag) {
-    // The report is a result of the run: one that could not be written (a
-    // full disk) fails the run before the image is made.
+  // The usage report comes between writing the final script and running
+  // vld. It is a result of the run: one that could not be written (a full
+  // disk) fails the run before the image is made.
+  LdStage final_link{"link", relax_everything, &args.output_file};
+  final_link.ready = [] { return error_count == 0; };
+  final_link.before_vld = [&] {
+    if (!args.map_flag)
+      return true;
     if (int failed = print_usage_report(linkscript, relax)) {
       error("Failed to write the memory usage report: %s", strerror(failed));
-      return failure_exit();
+      return false;
     }
-  }
-
-  int status = run_ld(argv0, args, script.get_path(), args.output_file, ld_args, relax_everything);
+    return true;
+  };
+  const LdInvocation ld{argv0, args, ld_args};
+  LdStageResult link = run_ld_stage(final_link, ld, [&](FILE *out) {
+    output_linkscript(linkscript, out, crc, false, true);
+  });
+  if (!link.ran)
+    return failure_exit();
+  const int status = link.status;
   OutputManager::Instance()->dump_vld_msgs();
   if (error_count != 0 || (status & 0xff) != 0)
     return 1;
