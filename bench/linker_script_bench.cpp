@@ -4,7 +4,8 @@
 // run: one plain fprintf of an input-section pattern per section, the least
 // any writer of these scripts must do.
 #include "inputsection.h"
-#include "linker_script.h"
+#include "ldscript_writer.h"
+#include "ldscript_names.h"
 #include "region.h"
 #include "section_record.h"
 #include "segment.h"

@@ -6,7 +6,7 @@
 // the peak memory of the process around the first 100,000-section packing.
 #include "inputsection.h"
 #include "overlay.h"
-#include "packing.h"
+#include "pack_sections.h"
 #include "region.h"
 #include "section.h"
 #include "segment.h"

@@ -1,5 +1,5 @@
-// The packer the pipeline uses: the same choices, placements and messages
-// as the plain packer in pack_sections.cpp, in about n log n instead of
+// The packer behind pack_sections: the same choices, placements and
+// messages as the plain packer in pack_sections.cpp, in about n log n instead of
 // n squared times the number of regions.
 //
 // Why it can give the same answers:
@@ -26,18 +26,23 @@
 //   placement lying below a subregion's range restart its walk there, so a
 //   first placement low in a master can widen a subregion's biggest gap.
 //   Both directions are handled.
+// It packs into copies of the regions' placed lists, each beside its tree,
+// and hands them back to the regions when done: the model is asked nothing
+// while the packing runs, and learns the result through one operation.
 // Where the regions are in a state that the tree cannot mirror (entries out
 // of order or overlapping, a cache that no longer matches the placements,
 // a region that ends before it starts), the plain packer does the work.
-#include "packing.h"
+#include "fast_packer.h"
+
+#include "pack_sections.h"
 
 #include "check.h"
 #include "gap_tree.h"
+#include "pack_policy.h"
 #include "pack_order_heap.h"
 #include "region.h"
 #include "section.h"
 #include "segment.h"
-#include "subregion.h"
 
 #include <algorithm>
 #include <map>
@@ -68,11 +73,14 @@ struct View {
   std::vector<size_t> waiting;
 };
 
-// A region that holds placements itself (not a subregion).
+// A region that holds placements itself (not a subregion), with the copy
+// of its placed list that the packer works on and hands back at the end.
 struct Root {
   Region *region;
   GapTree tree;
   std::vector<size_t> views;
+  PlacedSectionList placed;
+  bool changed = false;
 };
 
 // A region as a segment names it.
@@ -82,7 +90,7 @@ struct Target {
   size_t view;
   // The subregions that record a placement made through this region, from
   // the one nearest the root outward.
-  std::vector<SubRegion *> chain;
+  std::vector<Region *> chain;
   // Where space_used starts once clamped to every master's start; none
   // left when the clamping passes the end.
   uint32_t used_from;
@@ -118,7 +126,6 @@ private:
   bool add_target(Region *region, size_t &index);
   bool add_root(Region *region, size_t &index);
   size_t add_view(size_t root, uint32_t from, uint32_t to);
-  PackOrderHeap::Fixed fixed_key(size_t i) const;
   void touch(size_t i);
   bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
   bool pack(const Item &item);
@@ -144,7 +151,7 @@ private:
   std::vector<size_t> touched;
   size_t changed_root = none;
   // Placements each subregion records, in the order they were made.
-  std::unordered_map<SubRegion *, PlacedSectionList> recorded;
+  std::unordered_map<Region *, PlacedSectionList> recorded;
 };
 
 bool FastPacker::add_root(Region *region, size_t &index) {
@@ -153,7 +160,7 @@ bool FastPacker::add_root(Region *region, size_t &index) {
     index = found->second;
     return true;
   }
-  const PlacedSectionList &placed = region->placed();
+  PlacedSectionList placed = region->placed();
   // The trees need the entries ordered and apart.
   uint64_t previous_end = 0;
   for (const PlacedSection &entry : placed) {
@@ -163,12 +170,11 @@ bool FastPacker::add_root(Region *region, size_t &index) {
   }
   // A cache that disagrees with a fresh search (a placed section changed
   // size) would give answers the trees cannot.
-  for (const BiggestGapCacheEntry &e : region->gap_cache())
-    if (e.from > e.to || region->biggest_gap(e.alignment, e.from, e.to) != e.size)
-      return false;
-  Root root{region, GapTree(alignments), {}};
+  if (!region->gap_cache_is_current())
+    return false;
+  Root root{region, GapTree(alignments), {}, std::move(placed)};
   size_t rank = 0;
-  for (auto it = placed.begin(); it != placed.end(); ++it, ++rank)
+  for (auto it = root.placed.begin(); it != root.placed.end(); ++it, ++rank)
     root.tree.insert(rank, it->address, it->section->get_size(), it);
   index = roots.size();
   root_index.emplace(region, index);
@@ -205,7 +211,8 @@ bool FastPacker::add_target(Region *region, size_t &index) {
   target.used_from = region->get_start();
   target.used_nothing = false;
   Region *holder = region;
-  while (auto *sub = dynamic_cast<SubRegion *>(holder)) {
+  while (Region *master = holder->placement_master()) {
+    Region *sub = holder;
     if (sub->get_start() > sub->get_end())
       return false;
     // A subregion's own list must be in order for the recorded placements
@@ -217,7 +224,7 @@ bool FastPacker::add_target(Region *region, size_t &index) {
                         }))
       return false;
     target.chain.insert(target.chain.begin(), sub);
-    holder = sub->get_master().get();
+    holder = master;
     target.used_from = std::max(target.used_from, holder->get_start());
     if (target.used_from > region->get_end())
       target.used_nothing = true;
@@ -231,14 +238,6 @@ bool FastPacker::add_target(Region *region, size_t &index) {
   target_index.emplace(region, index);
   targets.push_back(std::move(target));
   return true;
-}
-
-PackOrderHeap::Fixed FastPacker::fixed_key(size_t i) const {
-  const Item &item = items[i];
-  if (!item.segment)
-    return PackOrderHeap::Fixed{true, 0, false, 0, 0};
-  return PackOrderHeap::Fixed{false, item.segment->get_priority(), item.segment->balanced(),
-                              alignments[item.alignment], item.size};
 }
 
 bool FastPacker::prepare() {
@@ -308,7 +307,7 @@ bool FastPacker::prepare() {
     }
   }
   for (size_t i = 0; i < items.size(); ++i)
-    order.push(i, fixed_key(i), items[i].compatible);
+    order.push(i, items[i].object->pack_key(), items[i].compatible);
   return true;
 }
 
@@ -365,11 +364,12 @@ bool FastPacker::place(const Target &target, const Item &item, uint32_t from, ui
   if (!fit)
     return false;
   const GapTree::Position before =
-      fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.region->placed().end();
+      fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.placed.end();
   const GapTree::Position where =
-      root.region->insert_placed(before, *item.section, fit->address, from);
+      root.placed.insert(before, PlacedSection{*item.section, fit->address, from});
+  root.changed = true;
   root.tree.insert(fit->rank, fit->address, size, where);
-  for (SubRegion *sub : target.chain)
+  for (Region *sub : target.chain)
     recorded[sub].push_back(PlacedSection{*item.section, fit->address, from});
   changed_root = target.root;
   return true;
@@ -383,61 +383,35 @@ uint32_t FastPacker::space_used(const Target &target) const {
 
 int32_t FastPacker::estimate(const Target &target) const {
   if (!target.chain.empty())
-    return INT32_MIN; // a subregion is tried last
+    return subregion_free_space_estimate;
   const Region &r = *target.region;
-  return Region::estimate_free_space_after_relax(
+  return estimate_free_space_after_relax(
       r.get_start(), r.get_end(), space_used(target),
       roots[target.root].tree.space_used_in(r.get_end(), 0xFFFFFFFF));
 }
 
-// Segment::pack.
+// The segment's strategies of the policy over the targets.
 bool FastPacker::pack(const Item &item) {
-  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
-  if (!item.segment->balanced()) {
-    for (size_t t : candidates)
-      if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
-        return true;
-    return false;
-  }
-  // Least used first, sorted as Segment::pack sorts (the same algorithm on
-  // the same keys gives the same order, also among equals).
-  std::vector<std::pair<uint32_t, size_t>> by_use;
-  by_use.reserve(candidates.size());
-  for (size_t t : candidates)
-    by_use.emplace_back(space_used(targets[t]), t);
-  auto less = [](const std::pair<uint32_t, size_t> &a, const std::pair<uint32_t, size_t> &b) {
-    return a.first < b.first;
-  };
-  if (by_use.size() <= 16)
-    std::stable_sort(by_use.begin(), by_use.end(), less);
-  else
-    std::sort(by_use.begin(), by_use.end(), less);
-  for (const auto &[used, t] : by_use)
-    if (place(targets[t], item, targets[t].region->get_start(), targets[t].region->get_end()))
-      return true;
-  return false;
+  return pack_by_policy(
+      item.segment->balanced(), segments[item.segment_info].targets,
+      [&](size_t t) { return space_used(targets[t]); },
+      [&](size_t t) {
+        return place(targets[t], item, targets[t].region->get_start(),
+                     targets[t].region->get_end());
+      });
 }
 
-// Segment::over_pack.
 bool FastPacker::over_pack(const Item &item) {
   VLINK_ASSERT((*item.section)->is_code());
-  const std::vector<size_t> &candidates = segments[item.segment_info].targets;
-  std::vector<std::pair<int32_t, size_t>> by_room;
-  by_room.reserve(candidates.size());
-  for (size_t t : candidates)
-    by_room.emplace_back(estimate(targets[t]), t);
-  std::stable_sort(by_room.begin(), by_room.end(),
-                   [](const std::pair<int32_t, size_t> &a, const std::pair<int32_t, size_t> &b) {
-                     return a.first > b.first;
-                   });
-  for (const auto &[room, t] : by_room) {
-    const Target &target = targets[t];
-    // Region::really_pack: past the end; a subregion stays within its own.
-    const uint32_t to = target.chain.empty() ? 0xFFFFFFFF : target.region->get_end();
-    if (place(target, item, target.region->get_start(), to))
-      return true;
-  }
-  return false;
+  return over_pack_by_policy(
+      segments[item.segment_info].targets, [&](size_t t) { return estimate(targets[t]); },
+      [&](size_t t) {
+        const Target &target = targets[t];
+        // Past the end, as Region::really_pack; a subregion stays within
+        // its own.
+        const uint32_t to = target.chain.empty() ? 0xFFFFFFFF : target.region->get_end();
+        return place(target, item, target.region->get_start(), to);
+      });
 }
 
 void FastPacker::run() {
@@ -468,18 +442,31 @@ void FastPacker::run() {
       report_unplaced(**item.section);
   }
   sections.clear();
+  // The model takes the placements back: each root its list, each
+  // subregion its own with the placements made through it merged in as one
+  // pack_in each in their order would record them, after every entry of an
+  // equal or lower address (merge keeps the earlier list's entries before
+  // equal ones, and each list's own order).
+  auto by_address = [](const PlacedSection &a, const PlacedSection &b) {
+    return a.address < b.address;
+  };
+  for (Root &root : roots)
+    if (root.changed)
+      root.region->replace_placements(std::move(root.placed));
   for (auto &[sub, later] : recorded) {
-    later.sort([](const PlacedSection &a, const PlacedSection &b) { return a.address < b.address; });
-    sub->record_placed(later);
+    later.sort(by_address);
+    PlacedSectionList own = sub->placed();
+    own.merge(later, by_address);
+    sub->replace_placements(std::move(own));
   }
 }
 
 } // namespace
 
-void pack_sections(SectionList &sections, RegionPointer overflow) {
+bool pack_sections_fast(SectionList &sections, const RegionPointer &overflow) {
   FastPacker packer(sections, overflow);
-  if (packer.prepare())
-    packer.run();
-  else
-    pack_sections_reference(sections, std::move(overflow));
+  if (!packer.prepare())
+    return false;
+  packer.run();
+  return true;
 }

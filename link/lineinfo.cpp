@@ -1,6 +1,6 @@
 #include "lineinfo.h"
 
-#include "linkparse.h"
+#include "linkscript_number.h"
 
 // string.h already declares basename for C++.
 #define HAVE_DECL_BASENAME 1

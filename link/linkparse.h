@@ -2,29 +2,20 @@
 #define VLINK_LINK_LINKPARSE_H
 
 // What the generated link-script parser and the handlers of its actions
-// share: the LinkScript being filled, the lists a segment directive
-// gathers, and the handler functions (link/parser_handlers.cpp).
+// share: the lists a segment directive gathers, the handler functions
+// (link/parser_handlers.cpp) that fill the LinkScript, and the runtime's
+// hooks that the handlers replace. The only header of the driver that
+// includes the parser runtime: the model and the stages after parsing
+// stay below it.
 
 #include "lineinfo.h"
-#include "overlayinfosegment.h"
-#include "region.h"
-#include "segment.h"
+#include "linkscript.h"
+#include "linkscript_number.h"
 
 #include <antlr3.h>
 
 #include <cstdint>
 #include <string>
-
-// The memory model one link script describes; owned by the caller of
-// parse_file and filled in place, directive by directive.
-struct LinkScript {
-  std::string chip_name;  // lower case; empty until "CHIP"
-  SegmentMap segments;
-  RegionMap regions;      // regions, subregions and overlays: one name space
-  OverlayInfoSegmentPointer overlayInfoSegment; // «SEGMENT (OVERLAY INFO) ...»
-  std::string entry_point;
-  std::string image_checksum_region;
-};
 
 // Gathered while a segment directive is read; the segment handlers take
 // ownership and delete them.
@@ -54,13 +45,24 @@ OptionListS *new_optionlist();
 void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name);
 void add_option(OptionListS *list, SegmentOption option);
 
-// The value of a number as written (decimal, or hexadecimal after "0x"),
-// limited to 32 bits. Malformed or too large numbers are counted errors;
-// the value converted is returned all the same.
-uint32_t parse_number(const std::string &text);
-
 // The text of a token as written; empty for none and for the end of input,
 // whose text the runtime never sets up.
 std::string token_text(pANTLR3_COMMON_TOKEN token);
+
+// The runtime's recognizer hooks that this program replaces: the display of
+// parser and lexer errors (with the script's file and line), and the
+// lexer's report, which counts and displays every error rather than the
+// first one only.
+void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
+void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
+void lexer_reportError(pANTLR3_BASE_RECOGNIZER recognizer);
+
+// The token that single-token insertion makes up for a missing one: text
+// "<missing NAME>", placed at the token that follows the gap (or at the one
+// before it, at the end of the input). Unlike the runtime's own, it copes
+// with an input that has no token before the end.
+void *missing_token(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_INT_STREAM istream,
+                    pANTLR3_EXCEPTION exception, ANTLR3_UINT32 expected_type,
+                    pANTLR3_BITSET_LIST follow);
 
 #endif

@@ -4,25 +4,10 @@
 
 #include <algorithm>
 
-namespace {
-constexpr uint64_t count_mask = (uint64_t{1} << 30) - 1;
-}
-
-void PackOrderHeap::push(size_t item, const Fixed &fixed, int compatible) {
+void PackOrderHeap::push(size_t item, const Fixed &key, int compatible) {
   VLINK_ASSERT(compatible >= 0 && compatible < count_limit);
   VLINK_ASSERT(item <= UINT32_MAX && place[item] == none);
-  Entry e;
-  if (fixed.no_segment) {
-    // Only the position orders sections without a segment.
-    e.high = uint64_t{1} << 63;
-    e.low = 0;
-  } else {
-    e.high = uint64_t{fixed.priority} << 31 | uint64_t{fixed.balanced} << 30 |
-             static_cast<uint64_t>(compatible);
-    e.low = uint64_t{~fixed.alignment} << 32 | uint64_t{~fixed.size};
-  }
-  e.item = static_cast<uint32_t>(item);
-  heap.push_back(e);
+  heap.push_back(Entry{pack_rank(key, compatible), static_cast<uint32_t>(item)});
   place[item] = heap.size() - 1;
   sift_up(heap.size() - 1);
 }
@@ -45,13 +30,11 @@ void PackOrderHeap::set_count(size_t item, int compatible) {
   const size_t at = place[item];
   VLINK_ASSERT(at != none);
   Entry &e = heap[at];
-  if (e.high >> 63)
-    return; // no segment: no count in the key
-  const uint64_t old = e.high;
-  e.high = (e.high & ~count_mask) | static_cast<uint64_t>(compatible);
-  if (e.high < old)
+  const PackRank old = e.rank;
+  e.rank = pack_rank_with_count(old, compatible);
+  if (e.rank < old)
     sift_up(at);
-  else
+  else if (old < e.rank)
     sift_down(at);
 }
 

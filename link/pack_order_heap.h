@@ -8,9 +8,11 @@
 // tree would free and allocate a node for every change, and chase
 // pointers through memory that outgrows the caches).
 //
-// A key is the packing order of Section::operator< with the list position
-// last, packed into two words and the position: a strict total order, so
-// the first item is the one the plain packer's scan would choose.
+// A key is the rank of the placement policy (pack_policy.h) with the list
+// position last: a strict total order, so the first item is the one the
+// plain packer's scan would choose.
+
+#include "pack_policy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,25 +20,16 @@
 
 class PackOrderHeap {
 public:
-  // The fixed part of an item's key: whether it has a segment (those
-  // without come last), the segment's priority and whether it is balanced,
-  // the alignment and the size (both larger first).
-  struct Fixed {
-    bool no_segment;
-    uint32_t priority;
-    bool balanced;
-    uint32_t alignment;
-    uint32_t size;
-  };
-
+  // The fixed part of an item's key.
+  using Fixed = PackKey;
   // Counts of compatible regions must stay below this.
-  static constexpr int count_limit = 1 << 30;
+  static constexpr int count_limit = PackRank::count_limit;
 
   explicit PackOrderHeap(size_t items) : place(items, none) { heap.reserve(items); }
 
   bool empty() const { return heap.empty(); }
   // Adds item `item` (its index) with its key.
-  void push(size_t item, const Fixed &fixed, int compatible);
+  void push(size_t item, const Fixed &key, int compatible);
   // Removes the first item and returns its index.
   size_t pop();
   // Gives a waiting item a new count of compatible regions.
@@ -48,14 +41,11 @@ private:
   // children of one node side by side in memory.
   static constexpr size_t arity = 4;
   struct Entry {
-    uint64_t high; // no segment, priority, balanced, count
-    uint64_t low;  // alignment and size, both inverted
+    PackRank rank;
     uint32_t item;
     bool operator<(const Entry &o) const {
-      if (high != o.high)
-        return high < o.high;
-      if (low != o.low)
-        return low < o.low;
+      if (!(rank == o.rank))
+        return rank < o.rank;
       return item < o.item;
     }
   };

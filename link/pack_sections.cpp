@@ -1,11 +1,15 @@
-// Placement of a whole list of sections in packing order: the plain
-// packer, which the faster one behind pack_sections (fast_packer.cpp) must
-// match in every choice.
-#include "packing.h"
+// Placement of a whole list of sections in packing order: pack_sections,
+// which hands the work to the fast packer (fast_packer.cpp), and the plain
+// packer, which the fast one must match in every choice and which does the
+// work where the fast one cannot.
+#include "pack_sections.h"
 
+#include "fast_packer.h"
 #include "region.h"
 #include "section.h"
 #include "warn.h"
+
+#include <utility>
 
 void report_unplaced(const Section &s) {
   error("Couldn't find any space for section %s from %s.", s.get_name().c_str(),
@@ -34,4 +38,9 @@ void pack_sections_reference(SectionList &sections, RegionPointer overflow) {
     }
     report_unplaced(*s);
   }
+}
+
+void pack_sections(SectionList &sections, RegionPointer overflow) {
+  if (!pack_sections_fast(sections, overflow))
+    pack_sections_reference(sections, std::move(overflow));
 }

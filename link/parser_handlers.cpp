@@ -3,6 +3,8 @@
 // print lexical and syntax errors with the user's file and line.
 #include "parser_handlers.h"
 
+#include "linkparse.h"
+
 #include "architecture.h"
 #include "check.h"
 #include "dspinfo.h"
@@ -12,7 +14,6 @@
 
 #include <cctype>
 #include <cstdarg>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -66,25 +67,6 @@ static const char *token_name(pANTLR3_UINT8 *token_names, ANTLR3_UINT32 type) {
   if (!token_names || type >= token_name_count)
     return nullptr;
   return reinterpret_cast<const char *>(token_names[type]);
-}
-
-// ------------------------------------------------------------ numbers
-
-uint32_t parse_number(const std::string &text) {
-  const char *begin = text.c_str();
-  char *end = nullptr;
-  errno = 0;
-  unsigned long value = strtoul(begin, &end, 0);
-  bool overflow = errno == ERANGE;
-  if (value > 0xFFFFFFFFul) {
-    value = 0xFFFFFFFFul;
-    overflow = true;
-  }
-  if (end != begin + text.size())
-    error("Invalid number: %s.", begin);
-  else if (overflow)
-    error("Number out of range: %s.", begin);
-  return static_cast<uint32_t>(value);
 }
 
 // ------------------------------------------------------------ addresses

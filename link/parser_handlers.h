@@ -3,10 +3,11 @@
 
 // Reading one preprocessed link script into the memory model, and the
 // checks each directive gets on the way. The handlers the grammar's actions
-// call are declared in linkparse.h; this header adds what the rest of the
-// driver and the tests use.
+// call, and the runtime hooks, are declared in linkparse.h, the one header
+// that sees the parser runtime; this header holds what the rest of the
+// driver and the tests use, and needs no runtime.
 
-#include "linkparse.h"
+#include "linkscript.h"
 
 #include <cstdint>
 #include <string>
@@ -36,21 +37,5 @@ uint32_t canonise_address(const velarchinfo &arch, uint32_t address);
 // represent; `name` is the region's, for the message.
 void validate_addresses(const velarchinfo &arch, const std::string &chip_name,
                         const std::string &name, uint32_t start, uint32_t end);
-
-// The runtime's recognizer hooks that this program replaces: the display of
-// parser and lexer errors (with the script's file and line), and the
-// lexer's report, which counts and displays every error rather than the
-// first one only.
-void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
-void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *tokenNames);
-void lexer_reportError(pANTLR3_BASE_RECOGNIZER recognizer);
-
-// The token that single-token insertion makes up for a missing one: text
-// "<missing NAME>", placed at the token that follows the gap (or at the one
-// before it, at the end of the input). Unlike the runtime's own, it copes
-// with an input that has no token before the end.
-void *missing_token(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_INT_STREAM istream,
-                    pANTLR3_EXCEPTION exception, ANTLR3_UINT32 expected_type,
-                    pANTLR3_BITSET_LIST follow);
 
 #endif

@@ -1,24 +1,73 @@
+// One whole link: the table of contents of the driver. Each stage below
+// is a call into the file that owns it, and between the stages the error
+// count is checked, so that a stage reports every problem it finds before
+// the run stops, and no stage starts on the results of one that failed.
+//
+// The stages and what each owns:
+// - argparse reads the command line into Arguments and the words for vld,
+//   and reads every object and archive as it is named, so the input
+//   sections are all known before any link script is read;
+// - preprocessing (linkscript_preprocessing) turns the link scripts into one
+//   temporary text with line markers, and parsing (parser_handlers) turns
+//   that into the LinkScript: regions, subregions, overlays and segments.
+//   The LinkScript and the section lists belong to this function for the
+//   whole run;
+// - section assignment gives each input section its segment, sorts the
+//   sections by file and name and merges those the generated script could
+//   not tell apart (section_assignment); the link script's requirements
+//   follow (linkscript_requirements), and no section may carry a name that
+//   would break a script for vld (ldscript_names), checked before the first
+//   one is written;
+// - the prelink (prelink.cpp) links a script that places nothing and reads
+//   back two things: the application signature, the checksum of that
+//   image, and the true size of every section, which vld alone knows (it
+//   may drop sections, as under --gc-sections, and the sizes in the
+//   objects are not the linked ones). It comes first because every later
+//   decision rests on those sizes, and because its script depends on no
+//   placement, so the signature does not depend on where things go;
+// - packing (pack_sections) places every section into its regions by the
+//   placement policy; in a relaxing link, code that fits nowhere goes into
+//   the reserved region __Overflow__ for the time being;
+// - trial relaxation (trial_relax.cpp, with --relax only) links the
+//   placement with relaxation, reads back the shrunken code sizes, checks
+//   that no data changed size, and packs the code again, over-packing past
+//   a region's end what still does not fit;
+// - the final link writes the script of the placement, prints the usage
+//   report when asked (before vld runs: it shows what the driver decided),
+//   and runs vld, whose exit code becomes the driver's own. OutputManager has gathered what every vld run printed,
+//   and shows each line once at the end, or at an early failure exit.
+//
+// The three vld runs (prelink, trial, final) are one helper, run_ld_stage
+// (ld_stage.h): a script written into a temporary file named for the
+// stage, vld run on it, the image handed back.
+//
+// Model objects hold one another through counted pointers in a cycle
+// (section, segment, region, placed section), so every way out of
+// link_main empties the regions; temporary files are TemporaryFile
+// objects and the clean-up handlers remove them on every way out.
 #include "pipeline.h"
 
 #include "argparse.h"
 #include "cleanup.h"
 #include "globals.h"
 #include "inputsection.h"
+#include "ld_stage.h"
+#include "ldscript_names.h"
+#include "ldscript_writer.h"
 #include "libvpp.h"
-#include "linker_script.h"
+#include "linkscript_preprocessing.h"
+#include "linkscript_requirements.h"
 #include "outputmanager.h"
-#include "packing.h"
+#include "overlayinfosection.h"
+#include "overlayinfosegment.h"
+#include "pack_sections.h"
+#include "parser_handlers.h"
 #include "prelink.h"
 #include "region.h"
 #include "run_ld.h"
-#include "script_preprocessing.h"
-#include "temporaryfile.h"
+#include "section_assignment.h"
 #include "trial_relax.h"
 #include "usage_report.h"
-#include "overlayinfosection.h"
-#include "overlayinfosegment.h"
-#include "parser_handlers.h"
-#include "section_assignment.h"
 #include "warn.h"
 
 #include <cstdio>
@@ -158,23 +207,27 @@ int link_main(int argc, char **argv) {
     linkscript.regions.erase(overflow_region_name);
   }
 
-  TemporaryFile script("link", "ld", args.debug_link_flag, nullptr);
-  if (error_count != 0)
-    return failure_exit();
-  output_linkscript(linkscript, script.get_file(), crc, false, true);
-  if (!script.finish())
-    return failure_exit();
-
-  if (args.map_flag) {
-    // The report is a result of the run: one that could not be written (a
-    // full disk) fails the run before the image is made.
+  // The usage report comes between writing the final script and running
+  // vld. It is a result of the run: one that could not be written (a full
+  // disk) fails the run before the image is made.
+  LdStage final_link{"link", relax_everything, &args.output_file};
+  final_link.ready = [] { return error_count == 0; };
+  final_link.before_vld = [&] {
+    if (!args.map_flag)
+      return true;
     if (int failed = print_usage_report(linkscript, relax)) {
       error("Failed to write the memory usage report: %s", strerror(failed));
-      return failure_exit();
+      return false;
     }
-  }
-
-  int status = run_ld(argv0, args, script.get_path(), args.output_file, ld_args, relax_everything);
+    return true;
+  };
+  const LdInvocation ld{argv0, args, ld_args};
+  LdStageResult link = run_ld_stage(final_link, ld, [&](FILE *out) {
+    output_linkscript(linkscript, out, crc, false, true);
+  });
+  if (!link.ran)
+    return failure_exit();
+  const int status = link.status;
   OutputManager::Instance()->dump_vld_msgs();
   if (error_count != 0 || (status & 0xff) != 0)
     return 1;

@@ -1,11 +1,10 @@
 #include "prelink.h"
 
 #include "crc32c.h"
-#include "linker_script.h"
-#include "packing.h"
-#include "run_ld.h"
+#include "ld_stage.h"
+#include "ldscript_writer.h"
+#include "resize_sections.h"
 #include "section.h"
-#include "temporaryfile.h"
 #include "warn.h"
 
 uint32_t remove_unused_sections(const std::vector<std::string> &ld_args, const Arguments &args,
@@ -13,23 +12,18 @@ uint32_t remove_unused_sections(const std::vector<std::string> &ld_args, const A
                                 const std::string &chip_name, const RegionMap &regions,
                                 SectionList &all_sections) {
   uint32_t crc = 0;
-  TemporaryFile script("prelink", "ld", args.debug_link_flag, nullptr);
-  if (!script.get_file())
+  const LdInvocation ld{argv0, args, ld_args};
+  LdStageResult stage = run_ld_stage(LdStage{"prelink", relax_none, nullptr}, ld, [&](FILE *out) {
+    output_prelinkscript(chip_name, entry_point, regions, all_sections, out);
+  });
+  if (!stage.ran)
     return 0;
-  output_prelinkscript(chip_name, entry_point, regions, all_sections, script.get_file());
-  if (!script.finish())
-    return 0;
-
-  // Only the name is used: vld writes the image there.
-  TemporaryFile image("prelink", "elf", args.debug_link_flag, nullptr);
-  if (!image.get_file() || !image.finish())
-    return 0;
-
-  if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_none) != 0)
+  if (stage.status != 0)
     ++error_count;
   if (error_count != 0)
     return 0;
 
+  TemporaryFile &image = *stage.image;
   if (!image.reopen("rb"))
     error("Failed to calculate CRC signature for '%s'.", image.get_path().c_str());
   else

@@ -5,6 +5,7 @@
 #include "check.h"
 #include "dumper.h"
 #include "overlay.h"
+#include "pack_policy.h"
 #include "section.h"
 #include "warn.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-// Share of the used space that relaxation is expected to free.
-constexpr double prefix_factor = 0.05;
 constexpr unsigned max_overlays_per_region = 32;
 
 // One past the last unit of a placed entry, in 64 bits so it never wraps.
@@ -113,12 +112,19 @@ uint32_t Region::biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) con
   return static_cast<uint32_t>(biggest);
 }
 
-PlacedSectionList::const_iterator Region::insert_placed(PlacedSectionList::const_iterator before,
-                                                        const SectionPointer &s,
-                                                        uint32_t address, uint32_t from) {
-  cache.clear();
-  return sections.insert(before, PlacedSection{s, address, from});
+bool Region::gap_cache_is_current() const {
+  for (const BiggestGapCacheEntry &e : cache)
+    if (e.from > e.to || biggest_gap(e.alignment, e.from, e.to) != e.size)
+      return false;
+  return true;
 }
+
+void Region::replace_placements(PlacedSectionList placements) {
+  cache.clear();
+  sections = std::move(placements);
+}
+
+Region *Region::placement_master() const { return nullptr; }
 
 uint32_t Region::space_used() const { return space_used_in(start, end); }
 
@@ -138,23 +144,8 @@ uint32_t Region::space_used_in(uint32_t from, uint32_t to) const {
 }
 
 int32_t Region::guesstimate_free_space_after_relax() const {
-  return estimate_free_space_after_relax(start, end, space_used(),
+  return ::estimate_free_space_after_relax(start, end, space_used(),
                                          space_used_in(end, 0xFFFFFFFF));
-}
-
-int32_t Region::estimate_free_space_after_relax(uint32_t start, uint32_t end, uint32_t used_units,
-                                                uint32_t overrun_units) {
-  const double used = used_units;
-  const double free = static_cast<double>(end - start) - used;
-  const double overrun = overrun_units;
-  const double estimate = used * prefix_factor + free - overrun * (1 - prefix_factor);
-  // Saturate rather than overflow: a region larger than 2**31 units still
-  // ranks as the one with the most room.
-  if (estimate >= static_cast<double>(INT32_MAX))
-    return INT32_MAX;
-  if (estimate <= static_cast<double>(INT32_MIN))
-    return INT32_MIN;
-  return static_cast<int32_t>(std::trunc(estimate));
 }
 
 SectionList Region::get_sections() const {

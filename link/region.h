@@ -98,19 +98,22 @@ public:
   bool is_overlaid() const { return overlaid; }
   bool has_checksum() const { return has_checksum_section; }
   void set_has_checksum(bool value) { has_checksum_section = value; }
+  // The placements in address order, with their addresses.
   const PlacedSectionList &placed() const { return sections; }
   // The biggest gap the gap search finds for alignment power `alignment`
   // within [from, to], leaving the cache alone.
   uint32_t biggest_gap(uint32_t alignment, uint32_t from, uint32_t to) const;
-  // Inserts a placement at `before`, for a packer that has found the place
-  // itself; the list must stay in address order. Empties the cache, as
-  // every placement does.
-  PlacedSectionList::const_iterator insert_placed(PlacedSectionList::const_iterator before,
-                                                  const SectionPointer &s, uint32_t address,
-                                                  uint32_t from);
-  // The estimate of guesstimate_free_space_after_relax from its parts.
-  static int32_t estimate_free_space_after_relax(uint32_t start, uint32_t end, uint32_t used,
-                                                 uint32_t overrun);
+  // Whether every answer in the cache is what a fresh search gives now
+  // (not so once a placed section has changed size).
+  bool gap_cache_is_current() const;
+  // Takes the placements a packer worked out on a copy of placed(), with
+  // the same rules: in address order, apart. Empties the cache, as every
+  // placement does.
+  void replace_placements(PlacedSectionList placements);
+  // The region whose placed list holds this one's placements: none for a
+  // region that holds its own, the parent for a subregion.
+  virtual Region *placement_master() const;
+  // The answers the cache holds, oldest first.
   const BiggestGapCache &gap_cache() const { return cache; }
 
 protected:

@@ -1,7 +1,7 @@
 // Bringing section sizes up to date from a linked image whose numbered
 // output sections hold one section each.
 #include "obj_utils.h"
-#include "packing.h"
+#include "resize_sections.h"
 #include "section.h"
 #include "warn.h"
 

@@ -2,6 +2,7 @@
 #include "section.h"
 
 #include "check.h"
+#include "pack_policy.h"
 #include "segment.h"
 
 #include <cmath>
@@ -42,26 +43,18 @@ void Section::set_alignment() {
     alignment = power;
 }
 
-// Higher priority (smaller number) first; unbalanced before balanced; the
-// most constrained (fewest regions it fits in now) first; then larger
-// alignment and larger size first. A section without a segment, which can
-// never be placed, comes after all others.
+PackKey Section::pack_key() const {
+  if (!segment)
+    return PackKey{true, 0, false, 0, 0};
+  return PackKey{false, segment->get_priority(), segment->balanced(), alignment, size};
+}
+
+// The order of the placement policy; the counts of compatible regions are
+// asked of the regions only when the rest of the order ties.
 bool Section::operator<(const Section &other) const {
-  if (!segment || !other.segment)
-    return segment && !other.segment;
-  const uint32_t pa = segment->get_priority(), pb = other.segment->get_priority();
-  if (pa != pb)
-    return pa < pb;
-  const bool ba = segment->balanced(), bb = other.segment->balanced();
-  if (ba != bb)
-    return !ba;
-  const int na = segment->n_compatible_regions(*this);
-  const int nb = other.segment->n_compatible_regions(other);
-  if (na != nb)
-    return na < nb;
-  if (alignment != other.alignment)
-    return alignment > other.alignment;
-  return size > other.size;
+  return pack_before(
+      pack_key(), [&] { return segment->n_compatible_regions(*this); }, other.pack_key(),
+      [&] { return other.segment->n_compatible_regions(other); });
 }
 
 bool Section::pack() {

@@ -9,6 +9,8 @@
 #include "section_fwd.h"
 #include "segment_fwd.h"
 
+struct PackKey;
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -59,6 +61,8 @@ public:
   // power of two; the alignment never decreases.
   void set_alignment();
 
+  // The fixed part of the packing order (pack_policy.h).
+  PackKey pack_key() const;
   // Packing order: true when this section is to be packed before `other`.
   bool operator<(const Section &other) const;
 

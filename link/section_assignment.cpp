@@ -1,22 +1,11 @@
+// Matching every input section to its segment, and merging the sections
+// the generated script could not tell apart.
 #include "section_assignment.h"
 
 #include "inputsection.h"
-#include "region.h"
 #include "segment.h"
 #include "segment_index.h"
 #include "warn.h"
-
-void keep_whole_archives(const SegmentMap &segments, bool seen_whole_archive,
-                         std::vector<std::string> &ld_args) {
-  if (seen_whole_archive)
-    return;
-  for (const auto &[name, segment] : segments) {
-    if (segment->keep()) {
-      ld_args.insert(ld_args.begin(), "--whole-archive");
-      return;
-    }
-  }
-}
 
 void match_sections_to_segments(const SegmentMap &segments, InputSectionList &sections) {
   const SegmentIndex index(segments);
@@ -42,15 +31,6 @@ void coalesce_indistinguishable_sections(InputSectionList &sections) {
       next = sections.erase(next);
     } else {
       current = next++;
-    }
-  }
-}
-
-void check_for_overlays(const RegionMap &regions) {
-  for (const auto &[name, region] : regions) {
-    if (region->is_overlay()) {
-      error("Overlays have been declared, but there is no overlay info segment.");
-      return;
     }
   }
 }

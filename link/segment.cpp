@@ -1,17 +1,19 @@
-// Segments: name matching and the two placement strategies.
+// Segments: name matching, and the placement strategies of the policy
+// (pack_policy.h) over the model's regions.
 #include "segment.h"
 
 #include "check.h"
+#include "pack_policy.h"
 #include "region.h"
 #include "section.h"
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 
 Segment::Segment(const std::string &name, uint32_t priority, const OptionList &options,
                  const RegionList &regions)
-    : regions(regions), name(name), priority(priority), options(options) {}
+    : regions(regions), name(name), priority(priority), options(options),
+      is_balanced(std::find(options.begin(), options.end(), Balanced) != options.end()) {}
 
 Segment::~Segment() = default;
 
@@ -33,9 +35,6 @@ bool Segment::matches(const std::string &, const std::string &section_name) cons
 bool Segment::circular() const {
   return std::find(options.begin(), options.end(), Circular) != options.end();
 }
-bool Segment::balanced() const {
-  return std::find(options.begin(), options.end(), Balanced) != options.end();
-}
 bool Segment::keep() const {
   return std::find(options.begin(), options.end(), Keep) != options.end();
 }
@@ -49,37 +48,14 @@ int Segment::n_compatible_regions(const Section &s) const {
 }
 
 bool Segment::pack(const SectionPointer &s) const {
-  if (!balanced()) {
-    for (const RegionPointer &region : regions)
-      if (region->pack(s))
-        return true;
-    return false;
-  }
-  // Least used first. Up to 16 regions, equally used ones keep their
-  // declared order; beyond that any order among them will do.
-  std::vector<std::pair<uint32_t, RegionPointer>> order;
-  order.reserve(regions.size());
-  for (const RegionPointer &region : regions)
-    order.emplace_back(region->space_used(), region);
-  if (order.size() <= 16)
-    std::stable_sort(order.begin(), order.end(), Pair1stLessThan());
-  else
-    std::sort(order.begin(), order.end(), Pair1stLessThan());
-  for (auto &[used, region] : order)
-    if (region->pack(s))
-      return true;
-  return false;
+  return pack_by_policy(
+      balanced(), regions, [](const RegionPointer &r) { return r->space_used(); },
+      [&](const RegionPointer &r) { return r->pack(s); });
 }
 
 bool Segment::over_pack(const SectionPointer &s) const {
   VLINK_ASSERT(s->is_code());
-  std::vector<std::pair<int32_t, RegionPointer>> order;
-  order.reserve(regions.size());
-  for (const RegionPointer &region : regions)
-    order.emplace_back(region->guesstimate_free_space_after_relax(), region);
-  std::stable_sort(order.begin(), order.end(), Pair1stGreaterThan());
-  for (auto &[estimate, region] : order)
-    if (region->really_pack(s))
-      return true;
-  return false;
+  return over_pack_by_policy(
+      regions, [](const RegionPointer &r) { return r->guesstimate_free_space_after_relax(); },
+      [&](const RegionPointer &r) { return r->really_pack(s); });
 }

@@ -6,33 +6,21 @@
 
 #include "countedpointer.h"
 #include "nocopy.h"
+#include "pack_policy.h"
 #include "region_fwd.h"
 #include "section_fwd.h"
 #include "segment_fwd.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 class Section;
 
 class Segment : public Counter, public NoCopy {
 public:
   // Order (key, region) pairs by their keys only.
-  struct Pair1stLessThan {
-    template <typename K>
-    bool operator()(const std::pair<K, RegionPointer> &a,
-                    const std::pair<K, RegionPointer> &b) const {
-      return a.first < b.first;
-    }
-  };
-  struct Pair1stGreaterThan {
-    template <typename K>
-    bool operator()(const std::pair<K, RegionPointer> &a,
-                    const std::pair<K, RegionPointer> &b) const {
-      return a.first > b.first;
-    }
-  };
+  using Pair1stLessThan = ::Pair1stLessThan;
+  using Pair1stGreaterThan = ::Pair1stGreaterThan;
 
   Segment(const std::string &name, uint32_t priority, const OptionList &options,
           const RegionList &regions);
@@ -47,7 +35,7 @@ public:
   const RegionList &get_regions() const { return regions; }
   const OptionList &get_options() const { return options; }
   bool circular() const;
-  bool balanced() const;
+  bool balanced() const { return is_balanced; }
   bool keep() const;
 
   // Candidate regions in which s could currently fit.
@@ -64,6 +52,11 @@ protected:
   std::string name;
   uint32_t priority;
   OptionList options;
+
+private:
+  // Asked at every comparison of the packing order: kept at hand rather
+  // than looked up in `options`, which never change.
+  bool is_balanced;
 };
 
 #endif

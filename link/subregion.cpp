@@ -2,6 +2,7 @@
 #include "subregion.h"
 
 #include "overlay.h"
+#include "pack_policy.h"
 #include "section.h"
 #include "warn.h"
 
@@ -32,13 +33,7 @@ bool SubRegion::pack_in(const SectionPointer &s, uint32_t from, uint32_t to, uin
   return true;
 }
 
-void SubRegion::record_placed(PlacedSectionList &later) {
-  // Both lists are in address order; merge keeps the recorded entries
-  // before equal ones that come later, and those in their own order.
-  sections.merge(later, [](const PlacedSection &a, const PlacedSection &b) {
-    return a.address < b.address;
-  });
-}
+Region *SubRegion::placement_master() const { return master.get(); }
 
 bool SubRegion::could_pack_in(const Section &s, uint32_t from, uint32_t to) const {
   return master->could_pack_in(s, from, to);
@@ -57,7 +52,9 @@ SectionList SubRegion::clear() {
 }
 
 // Tried last by over-packing.
-int32_t SubRegion::guesstimate_free_space_after_relax() const { return INT32_MIN; }
+int32_t SubRegion::guesstimate_free_space_after_relax() const {
+  return subregion_free_space_estimate;
+}
 
 // The master's placements within the range. A subregion reaching below its
 // master (already reported) asks only about the master's part.

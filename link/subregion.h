@@ -30,10 +30,7 @@ public:
   void dump(FILE *file) const override;
 
   const RegionPointer &get_master() const { return master; }
-  // Records placements made in the master, ascending by address, as one
-  // pack_in each in their order would: after every entry of an equal or
-  // lower address. Empties `later`.
-  void record_placed(PlacedSectionList &later);
+  Region *placement_master() const override;
 
 private:
   RegionPointer master;

@@ -1,32 +1,27 @@
 #include "trial_relax.h"
 
-#include "linker_script.h"
-#include "linkparse.h"
-#include "packing.h"
+#include "ld_stage.h"
+#include "ldscript_writer.h"
+#include "pack_sections.h"
 #include "region.h"
-#include "run_ld.h"
+#include "resize_sections.h"
 #include "section.h"
-#include "temporaryfile.h"
 #include "warn.h"
 
 void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &args,
                  const std::vector<std::string> &ld_args, uint32_t crc) {
-  TemporaryFile script("relax", "ld", args.debug_link_flag, nullptr);
-  if (!script.get_file())
+  const std::string argv0_text = argv0;
+  const LdInvocation ld{argv0_text, args, ld_args};
+  LdStageResult stage = run_ld_stage(LdStage{"relax", relax_pic, nullptr}, ld, [&](FILE *out) {
+    output_linkscript(linkscript, out, crc, true, false);
+  });
+  if (!stage.ran)
     return;
-  output_linkscript(linkscript, script.get_file(), crc, true, false);
-  if (!script.finish())
-    return;
-
-  // Only the name is used: vld writes the image there.
-  TemporaryFile image("relax", "elf", args.debug_link_flag, nullptr);
-  if (!image.get_file() || !image.finish())
-    return;
-
-  if (run_ld(argv0, args, script.get_path(), image.get_path(), ld_args, relax_pic) != 0)
+  if (stage.status != 0)
     ++error_count;
   if (error_count != 0)
     return;
+  const TemporaryFile &image = *stage.image;
 
   // Code comes out of its regions to be packed again; data stays placed
   // and is only checked.

@@ -1,6 +1,6 @@
 #include "usage_report.h"
 
-#include "linkparse.h"
+#include "linkscript.h"
 #include "region.h"
 #include "warn.h"
 

@@ -4,7 +4,8 @@
 #include "engine_fixture.h"
 
 #include "globals.h"
-#include "linker_script.h"
+#include "ldscript_writer.h"
+#include "ldscript_names.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
 

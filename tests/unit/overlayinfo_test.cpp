@@ -5,7 +5,7 @@
 #include "globals.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
-#include "packing.h"
+#include "pack_sections.h"
 
 using namespace engine_test;
 

@@ -3,7 +3,7 @@
 // list order), every message and every error count must be the same.
 #include "engine_fixture.h"
 
-#include "packing.h"
+#include "pack_sections.h"
 
 #include <cstdlib>
 #include <functional>

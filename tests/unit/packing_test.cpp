@@ -3,7 +3,7 @@
 #include "globals.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
-#include "packing.h"
+#include "pack_sections.h"
 
 #include <vector>
 

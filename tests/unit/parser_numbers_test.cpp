@@ -1,4 +1,4 @@
-#include "linkparse.h"
+#include "linkscript_number.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>

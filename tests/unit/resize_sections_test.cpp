@@ -4,7 +4,7 @@
 // not change are checked.
 #include "engine_fixture.h"
 #include "obj_utils.h"
-#include "packing.h"
+#include "resize_sections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "linkscript_requirements.h"
 #include "section_assignment.h"
 
 #include "engine_fixture.h"

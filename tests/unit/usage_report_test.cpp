@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "globals.h"
-#include "linkparse.h"
+#include "linkscript.h"
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
 #include "usage_report.h"

@@ -1,5 +1,5 @@
-#ifndef VLINK_LINK_LINKER_SCRIPT_H
-#define VLINK_LINK_LINKER_SCRIPT_H
+#ifndef VLINK_LINK_LDSCRIPT_WRITER_H
+#define VLINK_LINK_LDSCRIPT_WRITER_H
 
 // The linker scripts the driver writes for vld: the prelink script (every
 // section an output section of its own, no memory layout), the trial script
@@ -7,7 +7,7 @@
 // the final script (the packing result grouped into output sections per
 // region). The caller opens and closes the stream.
 
-#include "linkparse.h"
+#include "linkscript.h"
 #include "region_fwd.h"
 #include "section_fwd.h"
 
@@ -26,18 +26,5 @@ void output_linkscript(const LinkScript &linkscript, FILE *out, uint32_t crc, bo
 // `sections` (in list order) in a numbered output section of its own.
 void output_prelinkscript(const std::string &chip_name, const std::string &entry_point,
                           const RegionMap &regions, const SectionList &sections, FILE *out);
-
-// Whether a section or file name can stand in an input-section pattern of
-// the generated scripts. Escaping makes the wildcard characters literal,
-// but white space, a double quote, a parenthesis, a brace, a semicolon, a
-// comma or a control character would end the pattern early or start
-// statements of its own. Bytes of 0x80 and above (UTF-8 paths) are
-// written as they are.
-bool is_script_safe_name(const std::string &name);
-
-// Reports every input section whose name or file name is not safe, one
-// error per section; false when there was any. Called before any script
-// is written, so that no script of the link carries such a name.
-bool check_script_names(const SectionList &sections);
 
 #endif

@@ -1,4 +1,4 @@
-#include "script_preprocessing.h"
+#include "linkscript_preprocessing.h"
 
 #include "libvpp.h"
 

@@ -8,7 +8,7 @@
 // written.
 #include "inputsection.h"
 #include "printable_name.h"
-#include "linker_script.h"
+#include "ldscript_names.h"
 #include "warn.h"
 
 #include <cstdio>

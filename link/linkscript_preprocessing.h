@@ -1,5 +1,5 @@
-#ifndef VLINK_LINK_SCRIPT_PREPROCESSING_H
-#define VLINK_LINK_SCRIPT_PREPROCESSING_H
+#ifndef VLINK_LINK_LINKSCRIPT_PREPROCESSING_H
+#define VLINK_LINK_LINKSCRIPT_PREPROCESSING_H
 
 // The link scripts of the command line, preprocessed into one text with
 // line markers, so that messages about the text name the user's files and

@@ -1,6 +1,6 @@
 // The whole-script writers: the trial and final scripts from the packing
 // result, and the prelink script from the list of all sections.
-#include "linker_script.h"
+#include "ldscript_writer.h"
 
 #include "region.h"
 #include "section.h"
