@@ -7,6 +7,7 @@
 #include "inputsection.h"
 #include "overlay.h"
 #include "pack_sections.h"
+#include "packing_world.h"
 #include "region.h"
 #include "section.h"
 #include "segment.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-using Packer = void (*)(SectionList &, RegionPointer);
+using packing_world::numbered;
+using packing_world::Packer;
 
 struct World {
   std::vector<RegionPointer> regions;
@@ -41,15 +43,6 @@ struct World {
 
 // Room for about 1.5 times what the sections need, so that most fit but
 // regions do fill up and the counts of compatible regions change.
-// PREFIX followed by the number (built by appending: GCC 12 warns falsely
-// about a literal prepended to a temporary string).
-std::string numbered(const char *prefix, uint64_t n, const char *suffix = "") {
-  std::string text(prefix);
-  text += std::to_string(n);
-  text += suffix;
-  return text;
-}
-
 void build_world(World &w, size_t n_sections) {
   std::mt19937 rng(12345);
   auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
@@ -74,21 +67,7 @@ void build_world(World &w, size_t n_sections) {
   w.regions = data;
   w.regions.insert(w.regions.end(), code.begin(), code.end());
 
-  std::vector<SegmentPointer> segments;
-  for (uint32_t i = 0; i < 40; ++i) {
-    const bool is_code = i % 2 == 1;
-    const std::vector<RegionPointer> &pool = is_code ? code : data;
-    OptionList options;
-    if (i % 5 == 0)
-      options.push_back(Balanced);
-    if (i % 13 == 4)
-      options.push_back(Circular);
-    RegionList candidates;
-    for (uint32_t k = 1 + pick(4); k > 0; --k)
-      candidates.push_back(pool[pick(static_cast<uint32_t>(pool.size()))]);
-    segments.push_back(
-        SegmentPointer(new Segment(numbered("seg", i), i % 5, options, candidates)));
-  }
+  const std::vector<SegmentPointer> segments = packing_world::random_segments(rng, data, code);
 
   for (size_t i = 0; i < n_sections; ++i) {
     const uint32_t seg = pick(40);

@@ -5,9 +5,9 @@
 // input, and stay on in every build type: a failed one names the condition
 // and the source file, then aborts.
 
-[[noreturn]] void vlink_assert_fail(const char *condition, const char *file, int line);
+#include "check_failure.h"
 
 #define VLINK_ASSERT(cond)                                                     \
-  ((cond) ? (void)0 : vlink_assert_fail(#cond, __FILE__, __LINE__))
+  ((cond) ? (void)0 : check_failure(#cond, __FILE__, __LINE__))
 
 #endif

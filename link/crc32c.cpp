@@ -1,3 +1,6 @@
+// The stand-in linker tools/vld computes the same CRC-32C with its own code on
+// purpose: it stands in for a separate program and links nothing of the driver.
+
 #include "crc32c.h"
 
 #include <cstring>

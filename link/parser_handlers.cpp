@@ -11,6 +11,7 @@
 #include "overlay.h"
 #include "subregion.h"
 #include "warn.h"
+#include "whole_file.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -439,22 +440,6 @@ void *missing_token(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_INT_STREAM istre
 
 // ------------------------------------------------------------ parse_file
 
-// The whole file as 8-bit characters. Reading it here rather than through
-// the runtime's file stream turns a directory or a file that shrinks while
-// it is read into "cannot open" instead of unset input.
-static bool read_whole_file(const std::string &filename, std::string &contents) {
-  FILE *file = fopen(filename.c_str(), "rb");
-  if (!file)
-    return false;
-  char buffer[65536];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-    contents.append(buffer, got);
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  return !failed && contents.size() <= 0xFFFFFFFFu;
-}
-
 // Frees the runtime's objects of one parse, also when a fatal error
 // unwinds through the parse in the fuzzing build.
 struct InputCloser {
@@ -498,8 +483,12 @@ void parse_file(const std::string &filename, LinkScript &linkscript) {
   CLocaleScope c_locale;
   lineinfo_register(1, "1", filename.c_str());
 
+  // The whole file as 8-bit characters, of at most 2**32 - 1 bytes (the
+  // runtime's lengths are 32 bits). Reading it here rather than through the
+  // runtime's file stream turns a directory or a file that shrinks while it
+  // is read into "cannot open" instead of unset input.
   std::string contents;
-  if (!read_whole_file(filename, contents)) {
+  if (!fileio::read_whole_file(filename, contents, 0xFFFFFFFFu)) {
     error("Could not open link script %s", filename.c_str());
     return;
   }

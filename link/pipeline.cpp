@@ -114,6 +114,29 @@ private:
   RegionList others;
 };
 
+// Adds the reserved region of a relaxing link, where code that fits nowhere
+// waits for the trial relaxation; a link script may not declare it itself.
+RegionPointer add_overflow_region(RegionMap &regions, RegionsEmptiedAtEnd &emptied) {
+  auto declared = regions.find(overflow_region_name);
+  if (declared != regions.end()) {
+    error("__Overflow__ is a reserved region name.");
+    // Packing still runs, into the region the segments name.
+    emptied.also(declared->second);
+  }
+  RegionPointer overflow(new Region(overflow_region_name, 0x40000000, 0x7fffffff, CodeRegion));
+  emptied.also(overflow);
+  regions[overflow_region_name] = overflow;
+  return overflow;
+}
+
+// Takes the reserved region out again once the trial relaxation has found
+// every section of it a place; the final script must not name it.
+void remove_overflow_region(RegionMap &regions, const RegionPointer &overflow) {
+  if (!overflow->get_sections().empty())
+    error("Internal Error: internal __Overflow__ section still contains sections!");
+  regions.erase(overflow_region_name);
+}
+
 } // namespace
 
 int link_main(int argc, char **argv) {
@@ -181,20 +204,9 @@ int link_main(int argc, char **argv) {
 
   const bool relax = args.relax_flag;
   RegionPointer overflow;
-  if (relax) {
-    auto declared = linkscript.regions.find(overflow_region_name);
-    if (declared != linkscript.regions.end()) {
-      error("__Overflow__ is a reserved region name.");
-      // Packing still runs, into the region the segments name.
-      emptied.also(declared->second);
-    }
-    overflow = RegionPointer(new Region(overflow_region_name, 0x40000000, 0x7fffffff, CodeRegion));
-    emptied.also(overflow);
-    linkscript.regions[overflow_region_name] = overflow;
-    pack_sections(all_sections, overflow);
-  } else {
-    pack_sections(all_sections, RegionPointer());
-  }
+  if (relax)
+    overflow = add_overflow_region(linkscript.regions, emptied);
+  pack_sections(all_sections, overflow);
   if (error_count != 0)
     return failure_exit();
 
@@ -202,9 +214,7 @@ int link_main(int argc, char **argv) {
     trial_relax(linkscript, argv0.c_str(), args, ld_args, crc);
     if (error_count != 0)
       return failure_exit();
-    if (!overflow->get_sections().empty())
-      error("Internal Error: internal __Overflow__ section still contains sections!");
-    linkscript.regions.erase(overflow_region_name);
+    remove_overflow_region(linkscript.regions, overflow);
   }
 
   // The usage report comes between writing the final script and running

@@ -229,11 +229,11 @@ void Region::check() const {
     const bool aligned = power >= 32 ? it->address == 0
                                      : (it->address & ((uint32_t{1} << power) - 1)) == 0;
     if (!aligned)
-      vlink_assert_fail("(it->address & ((1<<it->section->get_alignment()) - 1)) == 0", __FILE__,
-                        __LINE__);
+      check_failure("(it->address & ((1<<it->section->get_alignment()) - 1)) == 0", __FILE__,
+                    __LINE__);
     VLINK_ASSERT(it->address >= address);
     address = end_of(*it);
   }
   if (address > uint64_t{end} + 1)
-    vlink_assert_fail("address <= end + 1", __FILE__, __LINE__);
+    check_failure("address <= end + 1", __FILE__, __LINE__);
 }

@@ -2,11 +2,10 @@
 #define VLINK_PP_CHECK_H
 
 // Internal consistency checks of the preprocessor. They guard against
-// program faults, not user input, and stay on in every build type: a failed
-// one names the condition and the source file, then aborts.
+// program faults, not user input, and stay on in every build type.
 
-[[noreturn]] void pp_check_fail(const char *condition, const char *file, int line);
+#include "check_failure.h"
 
-#define PP_CHECK(cond) ((cond) ? (void)0 : pp_check_fail(#cond, __FILE__, __LINE__))
+#define PP_CHECK(cond) ((cond) ? (void)0 : check_failure(#cond, __FILE__, __LINE__))
 
 #endif

@@ -1,6 +1,7 @@
 #include "include_stack.h"
 
 #include "include_paths.h"
+#include "whole_file.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -17,7 +18,8 @@ CachedFile *IncludeStack::load(const std::string &path, int &error) {
   if (it != files_.end())
     return &it->second;
   std::string raw;
-  if (!read_file(path, raw)) {
+  // A source of more than 2 GiB is refused.
+  if (!fileio::read_whole_file(path, raw, 0x7fffffffu)) {
     error = errno;
     return nullptr;
   }

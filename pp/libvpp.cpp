@@ -36,9 +36,6 @@ const char *const err_msg[MAX_ERRS] = {
 cmd_line_macro *cmd_line_macros = nullptr;
 cmd_line_dir *cmd_line_searchpath = nullptr;
 
-// The options of the run in progress, as the output callbacks see them.
-static vpp_options *cmd_options = nullptr;
-
 static vpp_temp_file_hook temp_created_hook = nullptr;
 static vpp_temp_file_hook temp_removed_hook = nullptr;
 
@@ -172,8 +169,6 @@ vpp_options *vpp_options_clone(const vpp_options *opts) {
 void vpp_options_destroy(vpp_options *opts) {
   if (!opts)
     return;
-  if (cmd_options == opts)
-    cmd_options = nullptr;
   free(opts->progname);
   free_in_files(opts);
   free(opts->out_file);
@@ -498,7 +493,6 @@ bool preprocess_one(Run &run, int index) {
 } // namespace
 
 int preprocess_file(vpp_options *opts) {
-  cmd_options = opts;
   Run run;
   run.opts = opts;
   // Nothing is written before every input has been read: only then are

@@ -1,11 +1,7 @@
 #include "source.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vpp {
 
@@ -51,49 +47,6 @@ SourceText prepare_source(std::string_view raw) {
   *out = '\0';
   src.size = static_cast<size_t>(out - src.data.get());
   return src;
-}
-
-bool read_file(const std::string &path, std::string &out) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    int e = errno;
-    close(fd);
-    errno = e;
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    close(fd);
-    errno = EISDIR;
-    return false;
-  }
-  out.clear();
-  if (S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      int e = errno;
-      close(fd);
-      errno = e;
-      return false;
-    }
-    if (n == 0)
-      break;
-    out.append(buf, static_cast<size_t>(n));
-    if (out.size() > 0x7fffffffu) {
-      close(fd);
-      errno = EFBIG;
-      return false;
-    }
-  }
-  close(fd);
-  return true;
 }
 
 } // namespace vpp

@@ -28,9 +28,6 @@ struct SourceText {
 // Builds the lexer's text from raw file contents.
 SourceText prepare_source(std::string_view raw);
 
-// Reads a whole file; false with errno set when it cannot be read.
-bool read_file(const std::string &path, std::string &out);
-
 } // namespace vpp
 
 #endif

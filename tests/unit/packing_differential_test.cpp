@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "pack_sections.h"
+#include "packing_world.h"
 
 #include <cstdlib>
 #include <functional>
@@ -16,16 +17,8 @@ using namespace engine_test;
 
 namespace {
 
-using Packer = void (*)(SectionList &, RegionPointer);
-
-// PREFIX followed by the number (built by appending: GCC 12 warns falsely
-// about a literal prepended to a temporary string).
-std::string numbered(const char *prefix, uint64_t n, const char *suffix = "") {
-  std::string text(prefix);
-  text += std::to_string(n);
-  text += suffix;
-  return text;
-}
+using packing_world::numbered;
+using packing_world::Packer;
 
 // One link's memory model, built the same way twice from a seed.
 struct World {
@@ -255,19 +248,7 @@ void build_large_world(World &w, uint32_t seed) {
   code.push_back(RegionPointer(new SubRegion(code[1], "CS", 0x10000, 0x10000 + 999)));
   w.regions = data;
   w.regions.insert(w.regions.end(), code.begin(), code.end());
-  std::vector<SegmentPointer> segments;
-  for (uint32_t i = 0; i < 40; ++i) {
-    const std::vector<RegionPointer> &pool = i % 2 ? code : data;
-    OptionList options;
-    if (i % 5 == 0)
-      options.push_back(Balanced);
-    if (i % 13 == 4)
-      options.push_back(Circular);
-    RegionList candidates;
-    for (uint32_t k = 1 + pick(4); k > 0; --k)
-      candidates.push_back(pool[pick(static_cast<uint32_t>(pool.size()))]);
-    segments.push_back(SegmentPointer(new Segment(numbered("seg", i), i % 5, options, candidates)));
-  }
+  const std::vector<SegmentPointer> segments = packing_world::random_segments(rng, data, code);
   for (uint32_t i = 0; i < 1500; ++i) {
     const uint32_t seg = pick(40);
     InputSectionPointer s = make_section(numbered("s", i), 1 + pick(64), pick(4),

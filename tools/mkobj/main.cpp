@@ -5,6 +5,7 @@
 // into place only when complete, so a failed run leaves no output at all.
 #include "description.h"
 #include "writer.h"
+#include "whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,18 +65,7 @@ bool read_file(const std::string &path, std::string &text) {
     text = buf.str();
     return !std::cin.bad();
   }
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  text = buf.str();
-  return !in.bad();
+  return fileio::read_whole_file(path, text, text.max_size());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The driver's link/crc32c.cpp has the same CRC-32C; vld keeps its own because
+// it stands in for a separate program and links nothing of the driver.
+
 #include "checksum.h"
 
 #include <array>
