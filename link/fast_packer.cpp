@@ -34,7 +34,7 @@
 // a region that ends before it starts), the plain packer does the work.
 #include "fast_packer.h"
 
-#include "pack_sections.h"
+#include "pack_unplaced.h"
 
 #include "check.h"
 #include "gap_tree.h"

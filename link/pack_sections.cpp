@@ -5,18 +5,11 @@
 #include "pack_sections.h"
 
 #include "fast_packer.h"
+#include "pack_unplaced.h"
 #include "region.h"
 #include "section.h"
-#include "warn.h"
 
 #include <utility>
-
-void report_unplaced(const Section &s) {
-  error("Couldn't find any space for section %s from %s.", s.get_name().c_str(),
-        s.get_filename_for_display().c_str());
-  error("Needed %lu bytes at a 2**%lu byte boundary.", static_cast<unsigned long>(s.get_size()),
-        static_cast<unsigned long>(s.get_alignment()));
-}
 
 // Takes next the section that ranks first in the packing order; among
 // equals the one nearest the front. The order is re-evaluated at every

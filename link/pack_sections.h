@@ -13,7 +13,5 @@ void pack_sections(SectionList &sections, RegionPointer overflow);
 // The plain quadratic packer, with the same result: what pack_sections is
 // checked against.
 void pack_sections_reference(SectionList &sections, RegionPointer overflow);
-// The two messages for a section that fits nowhere.
-void report_unplaced(const Section &s);
 
 #endif
