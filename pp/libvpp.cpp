@@ -316,13 +316,72 @@ struct DependencyRule {
   std::set<std::string> seen;
 };
 
+// The preprocessed text, held until every input has been read. A text of
+// ordinary size stays in memory; past kHoldInMemory it moves to an unnamed
+// temporary file, so that memory does not grow with the output.
+struct TextSink {
+  static constexpr size_t kHoldInMemory = size_t{16} << 20;
+  std::string memory;
+  FILE *spool = nullptr;
+  int error = 0; // the first failed write, as the system's error number
+
+  TextSink() = default;
+  TextSink(const TextSink &) = delete;
+  TextSink &operator=(const TextSink &) = delete;
+  ~TextSink() {
+    if (spool)
+      fclose(spool);
+  }
+
+  bool append(const char *bytes, size_t n) {
+    if (!spool && memory.size() + n > kHoldInMemory) {
+      spool = fileio::open_spool();
+      if (!spool || fwrite(memory.data(), 1, memory.size(), spool) != memory.size())
+        return fail();
+      std::string().swap(memory);
+    }
+    if (spool)
+      return fwrite(bytes, 1, n, spool) == n || fail();
+    memory.append(bytes, n);
+    return true;
+  }
+
+  // Writes the whole text to `to`; 0 or the error number.
+  int copy_to(FILE *to) const {
+    if (error)
+      return error;
+    if (spool)
+      return fileio::copy_stream(spool, to);
+    if (!memory.empty() && fwrite(memory.data(), 1, memory.size(), to) != memory.size())
+      return errno ? errno : EIO;
+    return 0;
+  }
+
+  // A stream whose writes append to this text.
+  FILE *open_stream() {
+    cookie_io_functions_t io{};
+    io.write = [](void *cookie, const char *bytes, size_t n) -> ssize_t {
+      return static_cast<TextSink *>(cookie)->append(bytes, n) ? static_cast<ssize_t>(n) : -1;
+    };
+    return fopencookie(this, "w", io);
+  }
+
+private:
+  bool fail() {
+    if (!error)
+      error = errno ? errno : EIO;
+    return false;
+  }
+};
+
 // What one call of preprocess_file has read and will write.
 struct Run {
   vpp_options *opts;
-  std::string text;                 // the whole preprocessed text
+  TextSink text;                    // the preprocessed text so far
   std::vector<std::string> read;    // every file read, in the order met
   std::set<std::string> read_seen;
   std::vector<DependencyRule> rules; // one per dependency file, in the order first written
+
 };
 
 // The file read that `output` names, or null.
@@ -375,23 +434,24 @@ bool rules_are_writable(const Run &run) {
 // Writes the text to the output file or standard output.
 bool write_text(const Run &run) {
   const vpp_options *opts = run.opts;
+  const char *name = opts->out_file ? opts->out_file : "<stdout>";
+  bool opened = true;
+  int error = 0;
   if (!opts->out_file) {
-    int error = 0;
-    if (fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() ||
-        fflush(stdout) != 0)
+    error = run.text.copy_to(stdout);
+    if (!error && fflush(stdout) != 0)
       error = errno ? errno : EIO;
-    if (error)
-      fprintf(stderr, "%s: error writing output file '%s': %s\n", progname_of(opts), "<stdout>",
-              strerror(error));
-    return error == 0;
+  } else {
+    error = run.text.error ? run.text.error
+                           : fileio::write_file_with(opts->out_file, opened, [&](FILE *f) {
+                               return run.text.copy_to(f);
+                             });
   }
-  bool opened = false;
-  int error = fileio::write_file(opts->out_file, run.text, opened);
   if (!opened)
     fprintf(stderr, err_msg[ERR_OPEN_OUTFILE], progname_of(opts), opts->out_file);
   else if (error)
-    fprintf(stderr, "%s: error writing output file '%s': %s\n", progname_of(opts),
-            opts->out_file, strerror(error));
+    fprintf(stderr, "%s: error writing output file '%s': %s\n", progname_of(opts), name,
+            strerror(error));
   return error == 0;
 }
 
@@ -422,9 +482,7 @@ bool preprocess_one(Run &run, int index) {
   bool failed = false;
   std::vector<std::string> deps;
   {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&buffer, &size);
+    FILE *out = run.text.open_stream();
     if (!out)
       xmalloc_failed(1);
     {
@@ -461,12 +519,9 @@ bool preprocess_one(Run &run, int index) {
         if (run.read_seen.insert(path).second)
           run.read.push_back(path);
     }
-    // The writer has flushed into the memory stream; a stream in memory
-    // fails only when memory runs out.
-    if (fclose(out) != 0)
-      xmalloc_failed(size);
-    run.text.append(buffer, size);
-    free(buffer);
+    // The writer has flushed into the text; a failed spill into the
+    // temporary file is kept in the text and reported with the output.
+    fclose(out);
   }
   if (failed)
     return false;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,40 @@ TEST_F(FileIo, WritesAWholeFileOrSaysWhyNot) {
 
   fileio::remove_failed_output(at("out.txt"));
   EXPECT_FALSE(fs::exists(at("out.txt")));
+}
+
+
+
+// A text too large to hold in memory goes through a spool: it must come
+// back whole, from its start, and leave no name in the temporary folder.
+TEST_F(FileIo, ASpoolGivesBackItsWholeTextAndLeavesNothing) {
+  const char *old_tmpdir = getenv("TMPDIR");
+  std::string saved = old_tmpdir ? old_tmpdir : "";
+  setenv("TMPDIR", dir.c_str(), 1);
+  FILE *spool = fileio::open_spool();
+  if (old_tmpdir)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  ASSERT_NE(spool, nullptr);
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += "line " + std::to_string(i) + "\n";
+  ASSERT_EQ(fwrite(text.data(), 1, text.size(), spool), text.size());
+
+  bool opened = false;
+  EXPECT_EQ(fileio::write_file_with(at("out"), opened,
+                                    [&](FILE *f) { return fileio::copy_stream(spool, f); }),
+            0);
+  EXPECT_TRUE(opened);
+  fclose(spool);
+  std::ifstream in(at("out"), std::ios::binary);
+  std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, text);
+  fs::remove(at("out"));
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 } // namespace
