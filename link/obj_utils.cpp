@@ -325,7 +325,12 @@ bool interesting_section(const SectionRecord &section) {
 
 namespace {
 
-// The records of every section of `abfd` and the object's core generation.
+// The records of every section of `abfd`, in section order, with the DSP's
+// bits of the ELF section header added to the flag word and the octets per
+// addressable unit of each section, and the object's core generation. A
+// header table that cannot be read soundly gives Damaged (the records then
+// carry the library's flags and the units of an object of no stated
+// generation).
 HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation) {
   ElfLayout layout;
   std::vector<ElfSectionHeader> headers;
@@ -367,11 +372,6 @@ HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32
 const char damaged_headers[] = "section header table out of range";
 
 }  // namespace
-
-bool get_section_records(bfd *abfd, std::vector<SectionRecord> &records) {
-  uint32_t generation;
-  return read_records(abfd, records, generation) != HeaderStatus::Damaged;
-}
 
 void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionList &result) {
   const char *filename = bfd_get_filename(abfd);

@@ -28,13 +28,6 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
 // Whether a section takes part in placement: allocated and not empty.
 bool interesting_section(const SectionRecord &section);
 
-// Every section of one opened object, in section order, with the DSP's
-// bits of the ELF section header added to the flag word and the octets per
-// addressable unit of each section. A section header table that cannot be
-// read soundly is reported by returning false (the records then carry the
-// library's flags and the units of an object of no stated generation).
-bool get_section_records(bfd *abfd, std::vector<SectionRecord> &records);
-
 // Octets per addressable unit of an object of this core generation
 // (e_flags bits 0-3): 4 for generations 1, 2, 3 and 5, else 1.
 uint32_t object_octets_per_byte(uint32_t generation);
