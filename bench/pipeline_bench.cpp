@@ -27,6 +27,8 @@
 // time from 20,000 to 100,000 sections, plain and with --relax:
 // ln(own(100,000) / own(20,000)) / ln 5.
 
+#include "scratch_dir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -57,26 +59,7 @@ constexpr int segment_count = 40;
 constexpr int code_segments = 20; // seg00..seg19 code, the rest data
 constexpr int rounds = 5;
 
-const std::string &work_dir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/pipeline_bench.XXXXXX";
-    const char *made = mkdtemp(pattern);
-    if (!made) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    return std::string(made);
-  }();
-  return dir;
-}
-
-struct Cleanup {
-  ~Cleanup() {
-    const std::string command = "rm -rf '" + work_dir() + "'";
-    if (std::system(command.c_str()) != 0)
-      std::fprintf(stderr, "could not remove %s\n", work_dir().c_str());
-  }
-};
+const std::string &work_dir() { return bench::scratch_dir("pipeline_bench"); }
 
 int run(const std::string &command) {
   const int status = std::system(command.c_str());
@@ -296,8 +279,6 @@ const std::string &timed_vlink() {
 }
 
 void link(benchmark::State &state, bool relax) {
-  work_dir(); // made before the cleanup, so it is removed after it
-  static Cleanup cleanup;
   const int sections = static_cast<int>(state.range(0));
   const Inputs &in = inputs(sections);
   const std::string tmp = in.dir + "/tmp";

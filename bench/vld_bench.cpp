@@ -9,6 +9,8 @@
 // ratio of its time per section to the time per section of the smallest
 // size measured in the same run ("linearity": 1.0 means linear).
 
+#include "scratch_dir.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,26 +26,7 @@ namespace {
 
 constexpr int sections_per_object = 1000;
 
-const std::string &work_dir() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/vld_bench.XXXXXX";
-    const char *made = mkdtemp(pattern);
-    if (!made) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    return std::string(made);
-  }();
-  return dir;
-}
-
-struct Cleanup {
-  ~Cleanup() {
-    std::string command = "rm -rf '" + work_dir() + "'";
-    if (std::system(command.c_str()) != 0)
-      std::fprintf(stderr, "could not remove %s\n", work_dir().c_str());
-  }
-};
+const std::string &work_dir() { return bench::scratch_dir("vld_bench"); }
 
 int run(const std::string &command) {
   int status = std::system(command.c_str());
@@ -112,8 +95,6 @@ std::string write_script(int sections, bool numbered) {
 std::map<std::pair<bool, int>, double> seconds_per_section;
 
 void link(benchmark::State &state, bool numbered) {
-  work_dir(); // made before the cleanup, so it is removed after it
-  static Cleanup cleanup;
   int sections = int(state.range(0));
   make_objects(sections);
   std::string script = write_script(sections, numbered);
