@@ -69,12 +69,6 @@
 
 namespace {
 
-// Ends a run early: what vld said so far, then failure.
-int failure_exit() {
-  OutputManager::Instance()->dump_vld_msgs();
-  return 1;
-}
-
 // The stages after the plan: trial relaxation and the final link.
 int finish_link(LinkPlan &plan) {
   const std::string argv0 = program_name;
