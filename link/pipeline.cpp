@@ -117,6 +117,9 @@ int link_main(int argc, char **argv) {
   const int planned = plan_link(argc, argv, PlanOptions(), plan);
   if (!plan.packed)
     return planned;
+  // The regions hold every placed section from here on; the list of them
+  // all is for callers that look at the plan itself.
+  plan.sections.clear();
   try {
     return finish_link(plan);
   } catch (const FatalExit &end) {
