@@ -2,6 +2,8 @@
 
 #include "linkscript_number.h"
 
+#include <cstdlib>
+
 // string.h already declares basename for C++.
 #define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
@@ -54,6 +56,15 @@ SourceLocation lineinfo_location(uint32_t physl) {
   if (file)
     location.file = unquoted(file);
   return location;
+}
+
+void lineinfo_clear() {
+  while (linfo) {
+    LineInfo *below = linfo->prev;
+    free(linfo->file);
+    delete linfo;
+    linfo = below;
+  }
 }
 
 uint32_t lineinfo_current(uint32_t current_physl, const char **file) {

@@ -8,9 +8,9 @@
 //
 // The table is a stack: its top is the newest marker, and a lookup takes
 // the newest entry that starts at or before the line asked for. It lives
-// until the process ends (messages of a later parse still find the
-// entries of their own markers first, since every parse starts by
-// registering its file at line 1).
+// until the process ends or its state is reset (reset_process_state);
+// messages of a later parse still find the entries of their own markers
+// first, since every parse starts by registering its file at line 1.
 
 #include "source_location.h"
 
@@ -43,5 +43,8 @@ uint32_t lineinfo_current(uint32_t current_physl, const char **file);
 // the marker's quotes and escapes. The file is empty for a line before
 // every marker.
 SourceLocation lineinfo_location(uint32_t physl);
+
+// Empties the table, bottom entry included (reset_process_state).
+void lineinfo_clear();
 
 #endif

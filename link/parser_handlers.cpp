@@ -8,6 +8,7 @@
 #include "architecture.h"
 #include "check.h"
 #include "dspinfo.h"
+#include "fatal.h"
 #include "overlay.h"
 #include "subregion.h"
 #include "warn.h"
@@ -24,30 +25,6 @@
 // types as macros (EOL, SYMBOL, WS, and EOF as the runtime's end of input).
 #include "linkscriptLexer.h"
 #include "linkscriptParser.h"
-
-// ------------------------------------------------------------ diagnostics
-
-// Error, then the end of the process (the driver's exit handlers remove
-// its temporary files).
-[[noreturn]] static void fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-static void fatal(const char *format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  int length = vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  va_start(ap, format);
-  vsnprintf(message.data(), message.size() + 1, format, ap);
-  va_end(ap);
-  error("%s", message.c_str());
-#ifdef VLINK_FUZZING
-  // The fuzzer goes on with its next input instead of ending.
-  throw FatalExit{1};
-#else
-  exit(1);
-#endif
-}
 
 // ------------------------------------------------------------ tokens
 

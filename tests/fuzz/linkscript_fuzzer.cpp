@@ -2,6 +2,7 @@
 // model. Lexical, syntax and semantic errors are expected; crashes, hangs,
 // leaks and sanitizer reports are not.
 #include "architecture.h"
+#include "fatal.h"
 #include "lineinfo.h"
 #include "parser_handlers.h"
 #include "warn.h"
