@@ -53,6 +53,7 @@ SourceLocation lineinfo_location(uint32_t physl) {
   const char *file = nullptr;
   SourceLocation location;
   location.line = lineinfo_current(physl, file);
+  location.parsed_line = physl;
   if (file)
     location.file = unquoted(file);
   return location;

@@ -13,6 +13,9 @@
 struct SourceLocation {
   std::string file;  // as the user named it (the marker's name, unquoted)
   uint32_t line = 0; // 0: not known (the object was made by the driver)
+  // The line of the preprocessed text it stands on: places in the order
+  // the directives were read, across included files.
+  uint32_t parsed_line = 0;
 
   bool known() const { return line != 0; }
 };

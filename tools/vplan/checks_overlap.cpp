@@ -10,8 +10,8 @@
 // parent on purpose, nor overlays, which share their window's addresses
 // by design) and were declared by the script; code and data regions live
 // in different memories and never overlap. One finding per pair, at the
-// later declaration, naming a section placed in the shared addresses
-// where there is one.
+// overlay window or else the later declaration, naming a section placed
+// in the shared addresses where there is one.
 #include "check_input.h"
 #include "check_support.h"
 
@@ -19,7 +19,6 @@
 #include "section.h"
 
 #include <algorithm>
-#include <tuple>
 #include <vector>
 
 namespace vplan {
@@ -29,8 +28,7 @@ namespace {
 bool same_memory(const Region &a, const Region &b) { return a.is_code() == b.is_code(); }
 
 bool declared_before(const Region *a, const Region *b) {
-  return std::tie(a->declared_at.file, a->declared_at.line, a->get_name()) <
-         std::tie(b->declared_at.file, b->declared_at.line, b->get_name());
+  return a->declared_at.parsed_line < b->declared_at.parsed_line;
 }
 
 // A section of either region placed within [from, to], if any.
@@ -55,12 +53,12 @@ Finding finding_for(const Region &earlier, const Region &later) {
 
   Finding f;
   f.kind = "overlapping-regions";
-  f.where = position_of(later.declared_at);
+  f.where = position_of(moved.declared_at);
   f.message = std::string(window ? "overlay window '" : "region '") + moved.get_name() + "' (" +
               address_range(moved) + ") overlaps region '" + other.get_name() + "' (" +
               address_range(other) + ")";
   std::string at = describe(other.declared_at);
-  if (!at.empty() && &other == &earlier)
+  if (!at.empty())
     f.message += " declared at " + at;
   const PlacedSection *placed = placed_within(other, from, to);
   if (!placed)

@@ -4,9 +4,9 @@
 // A segment whose name matches no input section (a misspelling, or a
 // section renamed in the sources) places nothing and vlink says nothing.
 // The check needs the sections matched to segments, so it runs only when
-// the plan got that far; the overlay information segment makes its own
-// section and is not checked. When a section that no segment matches has
-// a name near the segment's, it is named as what was probably meant.
+// the plan got that far (a section that no segment matches stops the run
+// before: the did-you-mean check names the segment meant for it); the
+// overlay information segment makes its own section and is not checked.
 //
 // «OVERRIDE SEGMENT s» replaces an earlier segment s; with none declared
 // before it, vlink silently declares a new one. The parser records such
@@ -15,7 +15,6 @@
 #include "check_input.h"
 #include "check_support.h"
 #include "nearest_name.h"
-#include "script_names.h"
 
 #include "section.h"
 #include "segment.h"
@@ -32,10 +31,6 @@ void check_unused_segments(const CheckInput &input, Findings &out) {
   std::set<const Segment *> used;
   for (const SectionPointer &s : input.sections)
     used.insert(s->get_segment().get());
-  std::vector<std::string> unmatched;
-  for (const std::string &name : unmatched_section_names(input.messages))
-    if (why_unwritable(segment_part(name)).empty())
-      unmatched.push_back(segment_part(name));
   for (const auto &[name, segment] : input.linkscript.segments) {
     if (used.count(segment.get()))
       continue;
@@ -43,16 +38,9 @@ void check_unused_segments(const CheckInput &input, Findings &out) {
     f.kind = "segment-matches-no-section";
     f.where = position_of(segment->declared_at);
     f.message = "segment '" + name + "' matches no section";
-    const std::string meant = nearest_name(name, unmatched);
-    if (!meant.empty()) {
-      f.message += "; did you mean '" + meant + "'?";
-      f.advice = "Rename the segment to '" + meant + "': the sections named '" + meant +
-                 "' match no segment now.";
-    } else {
-      f.advice = "A segment '" + name + "' takes the sections named '" + name + "' or '" + name +
-                 "?...', letter case ignored: correct the name to that of the sections, or "
-                 "remove the segment.";
-    }
+    f.advice = "A segment '" + name + "' takes the sections named '" + name + "' or '" + name +
+               "?...', letter case ignored: correct the name to that of the sections, or "
+               "remove the segment.";
     out.push_back(f);
   }
 }
