@@ -2,8 +2,11 @@
 // them, and vlink's messages read back.
 #include "check_support.h"
 
+#include "check_input.h"
+
 #include "region.h"
 #include "section.h"
+#include "segment.h"
 
 #include <cstdio>
 #include <set>
@@ -78,6 +81,23 @@ std::vector<std::string> unmatched_section_names(const std::vector<std::string> 
       names.push_back(name);
   }
   return names;
+}
+
+std::vector<std::string> script_files(const CheckInput &input) {
+  std::set<std::string> seen;
+  std::vector<std::string> files;
+  auto add = [&](const std::string &file) {
+    if (!file.empty() && seen.insert(file).second)
+      files.push_back(file);
+  };
+  for (const std::string &file : input.scripts)
+    add(file);
+  for (const auto &[name, region] : input.linkscript.regions)
+    add(region->declared_at.file);
+  for (const auto &[name, segment] : input.linkscript.segments)
+    add(segment->declared_at.file);
+  add(input.linkscript.chip_at.file);
+  return files;
 }
 
 std::string segment_part(const std::string &section_name) {

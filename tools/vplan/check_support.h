@@ -17,6 +17,8 @@ class Section;
 
 namespace vplan {
 
+struct CheckInput;
+
 // The model's record of a place as a finding's place.
 SourcePosition position_of(const SourceLocation &location);
 
@@ -43,6 +45,10 @@ std::string describe_section(const Section &section);
 // "Couldn't find matching segment for section '%s'" messages (the name up
 // to its last '?', as vlink shows it), each once, in message order.
 std::vector<std::string> unmatched_section_names(const std::vector<std::string> &messages);
+
+// The files the link script was read from: those named on the command
+// line, then those the model's places name (included files among them).
+std::vector<std::string> script_files(const CheckInput &input);
 
 // The part of a section name a segment name must match: up to the first
 // '?'.

@@ -30,25 +30,6 @@ namespace vplan {
 
 namespace {
 
-// The files the link script was read from: those named on the command
-// line, and those the model's places name (included files among them).
-std::vector<std::string> script_files(const CheckInput &input) {
-  std::set<std::string> seen;
-  std::vector<std::string> files;
-  auto add = [&](const std::string &file) {
-    if (!file.empty() && seen.insert(file).second)
-      files.push_back(file);
-  };
-  for (const std::string &file : input.scripts)
-    add(file);
-  for (const auto &[name, region] : input.linkscript.regions)
-    add(region->declared_at.file);
-  for (const auto &[name, segment] : input.linkscript.segments)
-    add(segment->declared_at.file);
-  add(input.linkscript.chip_at.file);
-  return files;
-}
-
 // The first line of the link script that writes «SEGMENT name» (the
 // attempt that gave a syntax or lexer error), letter case ignored.
 SourcePosition attempt_in_scripts(const std::vector<std::string> &files, const std::string &name) {
