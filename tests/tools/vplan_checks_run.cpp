@@ -35,7 +35,7 @@ void collect(MessageKind kind, std::string_view text) {
 
 int main(int argc, char **argv) {
   if (argc >= 2 && strcmp(argv[1], "--chips") == 0)
-    return print_chips(stdout, argc >= 3 && strcmp(argv[2], "--json") == 0) == 0 ? 0 : 1;
+    return vplan::print_chips(stdout, argc >= 3 && strcmp(argv[2], "--json") == 0) == 0 ? 0 : 1;
 
   std::vector<char *> args{const_cast<char *>("vlink")};
   for (int i = 1; i < argc; ++i)

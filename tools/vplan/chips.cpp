@@ -103,6 +103,8 @@ void print_json(FILE *out, const std::vector<ChipRow> &rows) {
 
 } // namespace
 
+namespace vplan {
+
 int print_chips(FILE *out, bool json) {
   const std::vector<ChipRow> rows = chip_rows();
   clearerr(out);
@@ -115,3 +117,5 @@ int print_chips(FILE *out, bool json) {
     return errno ? errno : EIO;
   return 0;
 }
+
+} // namespace vplan
