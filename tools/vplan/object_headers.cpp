@@ -1,7 +1,7 @@
-// Reading the core generation of objects and archive members through
-// libbfd, from the first 52 octets of each ELF32 header. Only the header is
+// Reading the core generation and byte order of objects and archive
+// members through libbfd, from the first 52 octets of each ELF32 header. Only the header is
 // read, and only as far as the file (or member) reaches.
-#include "object_generations.h"
+#include "object_headers.h"
 
 #include <bfd.h>
 
@@ -12,9 +12,8 @@ namespace {
 constexpr size_t ehdr_size = 52;
 constexpr size_t e_flags_offset = 36;
 
-// The generation of one opened object; false when its header cannot be
-// read as ELF32.
-bool generation_of(bfd *abfd, uint32_t &generation) {
+// The header of one opened object; false when it cannot be read as ELF32.
+bool header_of(bfd *abfd, ObjectHeader &header) {
   if (bfd_get_flavour(abfd) != bfd_target_elf_flavour)
     return false;
   if (static_cast<uint64_t>(bfd_get_file_size(abfd)) < ehdr_size)
@@ -27,26 +26,27 @@ bool generation_of(bfd *abfd, uint32_t &generation) {
   const unsigned char *p = ehdr + e_flags_offset;
   uint32_t flags = ehdr[5] == 2 ? uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]
                                 : uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
-  generation = flags & 0xf;
+  header.generation = flags & 0xf;
+  header.big_endian = ehdr[5] == 2;
   return true;
 }
 
 } // namespace
 
-std::map<std::string, uint32_t> read_object_generations(const std::string &path) {
+std::map<std::string, ObjectHeader> read_object_headers(const std::string &path) {
   static bool initialised = false;
   if (!initialised) {
     bfd_init();
     initialised = true;
   }
-  std::map<std::string, uint32_t> found;
+  std::map<std::string, ObjectHeader> found;
   bfd *abfd = bfd_openr(path.c_str(), nullptr);
   if (!abfd)
     return found;
-  uint32_t generation = 0;
+  ObjectHeader header;
   if (bfd_check_format(abfd, bfd_object)) {
-    if (generation_of(abfd, generation))
-      found[path] = generation;
+    if (header_of(abfd, header))
+      found[path] = header;
   } else if (bfd_check_format(abfd, bfd_archive)) {
     // A damaged archive may hand out a member twice; the first repeat ends
     // the walk.
@@ -55,8 +55,8 @@ std::map<std::string, uint32_t> read_object_generations(const std::string &path)
       const char *name = bfd_get_filename(member);
       if (!name || found.count(name))
         break;
-      if (bfd_check_format(member, bfd_object) && generation_of(member, generation))
-        found[name] = generation;
+      if (bfd_check_format(member, bfd_object) && header_of(member, header))
+        found[name] = header;
     }
   }
   bfd_close(abfd);
