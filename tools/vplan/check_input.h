@@ -47,8 +47,8 @@ Findings run_all_checks(const CheckInput &input);
 void check_region_kinds(const CheckInput &input, Findings &out);
 // checks_overlap.cpp: regions of one address space that share addresses.
 void check_overlapping_regions(const CheckInput &input, Findings &out);
-// checks_generation.cpp: objects of another core generation than the
-// chip's, compact code for a chip without it.
+// checks_generation.cpp: objects of another core generation or byte order
+// than the chip's, compact code for a chip without it.
 void check_generations(const CheckInput &input, Findings &out);
 // checks_entry.cpp: no START.
 void check_entry_point(const CheckInput &input, Findings &out);
