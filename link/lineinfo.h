@@ -12,6 +12,8 @@
 // messages of a later parse still find the entries of their own markers
 // first, since every parse starts by registering its file at line 1.
 
+#include "source_location.h"
+
 #include <cstdint>
 
 struct LineInfo {
@@ -36,6 +38,11 @@ void lineinfo_register(uint32_t physl, const char *logl, const char *file);
 uint32_t lineinfo_current(uint32_t current_physl, const char *&file);
 // The same with the file returned through a pointer (which may be null).
 uint32_t lineinfo_current(uint32_t current_physl, const char **file);
+
+// Physical line `physl` as the user's file and line, the file name without
+// the marker's quotes and escapes. The file is empty for a line before
+// every marker.
+SourceLocation lineinfo_location(uint32_t physl);
 
 // Empties the table, bottom entry included (reset_process_state).
 void lineinfo_clear();

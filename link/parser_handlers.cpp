@@ -114,14 +114,27 @@ static void check_region_bounds(const LinkScript &linkscript, const std::string 
 
 // ------------------------------------------------------------ handlers
 
+// Where the user wrote physical line `line`; nothing for line 0.
+static SourceLocation location_of(uint32_t line) {
+  return line ? lineinfo_location(line) : SourceLocation();
+}
+
+// A region name used where no region of that name has been declared yet.
+static void note_undeclared_region(LinkScript &linkscript, const std::string &name,
+                                   uint32_t line) {
+  if (line)
+    linkscript.undeclared_regions.push_back({name, location_of(line)});
+}
+
 void ensure_chipname(const LinkScript &linkscript) {
   if (linkscript.chip_name.empty())
     fatal("Linkscript contains directives before seeing chipname.");
 }
 
-void handle_chipname(LinkScript &linkscript, const std::string &name) {
+void handle_chipname(LinkScript &linkscript, const std::string &name, uint32_t line) {
   if (!linkscript.chip_name.empty())
     error("Chip architecture already specified.");
+  linkscript.chip_at = location_of(line);
   std::string lower = name;
   for (char &c : lower)
     c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -129,55 +142,65 @@ void handle_chipname(LinkScript &linkscript, const std::string &name) {
 }
 
 void handle_region(LinkScript &linkscript, const std::string &name, uint32_t start, uint32_t end,
-                   RegionType type) {
+                   RegionType type, uint32_t line) {
   ensure_chipname(linkscript);
   if (linkscript.regions.count(name)) {
     error("Re-defining region '%s'.", name.c_str());
     return;
   }
   check_region_bounds(linkscript, name, start, end);
-  linkscript.regions[name] = RegionPointer(new Region(name, start, end, type));
+  RegionPointer created(new Region(name, start, end, type));
+  created->declared_at = location_of(line);
+  linkscript.regions[name] = created;
 }
 
 void handle_subregion(LinkScript &linkscript, const std::string &name, const std::string &region,
-                      uint32_t start, uint32_t end) {
+                      uint32_t start, uint32_t end, uint32_t line) {
   ensure_chipname(linkscript);
   if (linkscript.regions.count(name))
     error("Re-defining region '%s'.", name.c_str());
   auto parent = linkscript.regions.find(region);
   if (parent == linkscript.regions.end()) {
     error("Subregion '%s' refers to undefined region '%s'.", name.c_str(), region.c_str());
+    note_undeclared_region(linkscript, region, line);
     return;
   }
   check_region_bounds(linkscript, name, start, end);
   // The parent's pointer is copied first: the new entry may replace it.
   RegionPointer master = parent->second;
-  linkscript.regions[name] = RegionPointer(new SubRegion(master, name, start, end));
+  RegionPointer created(new SubRegion(master, name, start, end));
+  created->declared_at = location_of(line);
+  linkscript.regions[name] = created;
 }
 
 void handle_overlay(LinkScript &linkscript, const std::string &name, const std::string &region,
-                    uint32_t bits) {
+                    uint32_t bits, uint32_t line) {
   if (linkscript.regions.count(name))
     error("Re-defining overlay '%s'.", name.c_str());
   auto parent = linkscript.regions.find(region);
   if (parent == linkscript.regions.end()) {
     error("Region '%s' has not been declared.", region.c_str());
+    note_undeclared_region(linkscript, region, line);
     return;
   }
   RegionPointer master = parent->second;
   OverlayPointer overlay = master->new_overlay(name, bits);
-  if (overlay)
+  if (overlay) {
+    overlay->declared_at = location_of(line);
     linkscript.regions[name] = overlay;
+  }
 }
 
 RegionListS *new_regionlist() { return new RegionListS; }
 
 OptionListS *new_optionlist() { return new OptionListS; }
 
-void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name) {
+void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name,
+                uint32_t line) {
   auto found = linkscript.regions.find(name);
   if (found == linkscript.regions.end()) {
     error("Region '%s' has not been declared.", name.c_str());
+    note_undeclared_region(linkscript, name, line);
     return;
   }
   if (list)
@@ -190,7 +213,7 @@ void add_option(OptionListS *list, SegmentOption option) {
 }
 
 void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t priority,
-                    OptionListS *options, RegionListS *regions, int override) {
+                    OptionListS *options, RegionListS *regions, int override, uint32_t line) {
   std::unique_ptr<OptionListS> own_options(options);
   std::unique_ptr<RegionListS> own_regions(regions);
   const OptionList no_options;
@@ -198,9 +221,14 @@ void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t pr
   const OptionList &option_list = options ? options->list : no_options;
   const RegionList &region_list = regions ? regions->list : no_regions;
 
-  if (!override && linkscript.segments.count(name))
+  const bool declared = linkscript.segments.count(name) != 0;
+  if (!override && declared)
     error("Re-defining segment '%s'.", name.c_str());
-  linkscript.segments[name] = SegmentPointer(new Segment(name, priority, option_list, region_list));
+  if (override && !declared && line)
+    linkscript.overrides_of_nothing.push_back({name, location_of(line)});
+  SegmentPointer created(new Segment(name, priority, option_list, region_list));
+  created->declared_at = location_of(line);
+  linkscript.segments[name] = created;
   for (const RegionPointer &region : region_list)
     if (region->is_overlaid())
       error("In segment '%s', overlay window '%s' is used directly.", name.c_str(),
@@ -208,7 +236,7 @@ void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t pr
 }
 
 void handle_overlay_segment(LinkScript &linkscript, uint32_t priority, OptionListS *options,
-                            RegionListS *regions, int override) {
+                            RegionListS *regions, int override, uint32_t line) {
   std::unique_ptr<OptionListS> own_options(options);
   std::unique_ptr<RegionListS> own_regions(regions);
   const OptionList no_options;
@@ -216,15 +244,19 @@ void handle_overlay_segment(LinkScript &linkscript, uint32_t priority, OptionLis
 
   if (!override && linkscript.overlayInfoSegment)
     error("Re-defining overlay info segment.");
+  if (override && !linkscript.overlayInfoSegment && line)
+    linkscript.overrides_of_nothing.push_back({"(overlay info)", location_of(line)});
   linkscript.overlayInfoSegment = OverlayInfoSegmentPointer(
       new OverlayInfoSegment("(overlay info)", priority, options ? options->list : no_options,
                              regions ? regions->list : no_regions));
+  linkscript.overlayInfoSegment->declared_at = location_of(line);
 }
 
-void handle_start(LinkScript &linkscript, const std::string &symbol) {
+void handle_start(LinkScript &linkscript, const std::string &symbol, uint32_t line) {
   if (!linkscript.entry_point.empty())
     error("Entry point already specified.");
   linkscript.entry_point = symbol;
+  linkscript.start_at = location_of(line);
 }
 
 void handle_image_checksum_region(LinkScript &linkscript, const std::string &symbol) {
