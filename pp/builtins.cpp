@@ -61,7 +61,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
   switch (b) {
   case Builtin::File:
     r.kind = Tok::String;
-    text = quote(last_file_ ? *last_file_ : std::string());
+    text = quote(report_.file() ? *report_.file() : std::string());
     break;
   case Builtin::BaseFile:
     r.kind = Tok::String;
@@ -94,7 +94,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
         errno = 0;
         long long v = strtoll(epoch, &end, 10);
         if (errno || *end || v < 0 || v > 253402300799LL) {
-          error(here(), "environment variable SOURCE_DATE_EPOCH must expand to a non-negative "
+          report_.error("environment variable SOURCE_DATE_EPOCH must expand to a non-negative "
                         "integer less than or equal to 253402300799");
           ok = false;
         } else {

@@ -5,7 +5,8 @@
 // source mode. It reads a main file and the files it includes, expands
 // macros, evaluates conditionals and hands the resulting tokens, with the
 // file and line changes, to an OutputWriter. Errors are printed and counted
-// through Diagnostics; the engine never ends the process.
+// through Diagnostics, reported by every part through one Reporter (the
+// current position, the fatal state); the engine never ends the process.
 //
 // The engine owns the main loop and the directives, and composes parts
 // that keep their own state: the include stack (buffers, file cache,
@@ -24,6 +25,7 @@
 #include "lexer.h"
 #include "macro.h"
 #include "output.h"
+#include "reporter.h"
 #include "runaway_limits.h"
 #include "source.h"
 #include "symbols.h"
@@ -67,7 +69,7 @@ public:
   // Copies the whole expanded text to the output.
   void run();
 
-  int error_count() const { return diags_.error_count(); }
+  int error_count() const { return report_.error_count(); }
   // The main file, then every user header in the order first read.
   const std::vector<std::string> &dependencies() const { return includes_.dependencies(); }
   // Every file read so far, system headers too, by the path it was opened
@@ -149,14 +151,9 @@ private:
   void pop_buffer();
   void start_next_pre_include();
 
-  Location here() const;
-  void error(const Location &loc, const std::string &msg);
-  void warning(const Location &loc, const std::string &msg);
-  void fatal(const Location &loc, const std::string &msg);
-
   EngineConfig config_;
   OutputWriter *out_;
-  Diagnostics &diags_;
+  Reporter report_; // the fatal state and the current position
   TextArena arena_;
   SymbolTable symbols_;
   LexMode mode_;
@@ -173,9 +170,7 @@ private:
   size_t next_pre_include_ = 0;
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
-  Token last_token_;
   Token fresh_line_; // first token of the last line begun outside an invocation
-  const std::string *last_file_ = nullptr;
 
   // How the expander is reading. A directive line, and a _Pragma, set it
   // aside whole and put it back when done.
@@ -186,7 +181,6 @@ private:
   };
   Reading reading_;
   int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
-  bool fatal_ = false;
   size_t includes_entered_ = 0;
   size_t expansion_tokens_ = 0;
   size_t total_expansion_tokens_ = 0;
@@ -210,8 +204,6 @@ private:
   Symbol *sym_defined_;
   Symbol *sym_va_args_;
   Symbol *sym_va_opt_;
-
-  friend class ExprParser;
 };
 
 } // namespace vpp

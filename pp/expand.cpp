@@ -92,7 +92,7 @@ constexpr int kMaxArgNesting = 500;
 } // namespace
 
 uint32_t Engine::top_exp_line() const {
-  return contexts_.empty() ? last_token_.line : contexts_.top().exp_line;
+  return contexts_.empty() ? report_.line() : contexts_.top().exp_line;
 }
 
 void Engine::backup(const Token &t, bool from_context) {
@@ -114,7 +114,7 @@ uint32_t Engine::current_exp_line(const Token &t) const {
 
 Token Engine::get_token() {
   for (;;) {
-    if (fatal_) {
+    if (report_.is_fatal()) {
       Token eof;
       eof.kind = Tok::Eof;
       return eof;
@@ -127,16 +127,16 @@ Token Engine::get_token() {
       if (c.cur != c.end) {
         t = *c.cur++;
         if (++expansion_tokens_ > config_.limits.invocation_tokens) {
-          fatal(here(), "expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
-                            "\" produces more than " +
-                            std::to_string(config_.limits.invocation_tokens) + " tokens");
+          report_.fatal("expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
+                        "\" produces more than " +
+                        std::to_string(config_.limits.invocation_tokens) + " tokens");
           continue;
         }
         if (++total_expansion_tokens_ > expansion_limit_ &&
             total_expansion_tokens_ >
                 (expansion_limit_ = max_expansion_tokens(config_.limits, tokens_read_))) {
-          fatal(here(), "macro expansions produce more than " + std::to_string(expansion_limit_) +
-                            " tokens in all");
+          report_.fatal("macro expansions produce more than " + std::to_string(expansion_limit_) +
+                        " tokens in all");
           continue;
         }
         if (t.flags & kPasteLeft) {
@@ -197,7 +197,7 @@ bool Engine::enter_macro(const Token &name) {
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
     // An operator of #if, which reads it there.
     if (!mode_.in_directive)
-      error(here(), "\"" + std::string(sym->name) + "\" used outside of preprocessing directive");
+      report_.error("\"" + std::string(sym->name) + "\" used outside of preprocessing directive");
     return false;
   }
   if (m->builtin != Builtin::None) {
@@ -211,7 +211,7 @@ bool Engine::enter_macro(const Token &name) {
     return true;
   }
   if (arg_depth_ >= static_cast<size_t>(kMaxArgNesting)) {
-    fatal(here(), "macro invocations nested too deeply");
+    report_.fatal("macro invocations nested too deeply");
     return false;
   }
   if (arg_pool_.size() <= arg_depth_)
@@ -324,21 +324,20 @@ bool Engine::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &arg
     // The end of an argument's pre-expansion must still be seen by its reader.
     if (t.flags & kFromMacro)
       backup(t, true);
-    error(here(), "unterminated argument list invoking macro \"" + std::string(sym->name) + "\"");
+    report_.error("unterminated argument list invoking macro \"" + std::string(sym->name) + "\"");
     return false;
   }
   if (argc == 1 && nparams == 0 && args[0].raw.empty())
     argc = 0;
   if (argc < nparams) {
     if (!(argc + 1 == nparams && m->variadic)) {
-      error(here(), "macro \"" + std::string(sym->name) + "\" requires " +
-                        std::to_string(nparams) + " arguments, but only " +
-                        std::to_string(argc) + " given");
+      report_.error("macro \"" + std::string(sym->name) + "\" requires " + std::to_string(nparams) +
+                    " arguments, but only " + std::to_string(argc) + " given");
       return false;
     }
   } else if (argc > nparams) {
-    error(here(), "macro \"" + std::string(sym->name) + "\" passed " + std::to_string(argc) +
-                      " arguments, but takes just " + std::to_string(nparams));
+    report_.error("macro \"" + std::string(sym->name) + "\" passed " + std::to_string(argc) +
+                  " arguments, but takes just " + std::to_string(nparams));
     return false;
   }
   // A variadic argument left out (or the only, empty, argument of a macro
@@ -374,7 +373,7 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   }
   --expanding_args_;
   // The sentinel has been read: its context is done.
-  if (!fatal_)
+  if (!report_.is_fatal())
     contexts_.pop();
 }
 
@@ -382,7 +381,7 @@ Token Engine::stringify(const Token *tokens, size_t n) {
   bool dropped_backslash = false;
   Token r = stringify_tokens(tokens, n, arena_, dropped_backslash);
   if (dropped_backslash)
-    warning(here(), "invalid string literal, ignoring final '\\'");
+    report_.warning("invalid string literal, ignoring final '\\'");
   return r;
 }
 
@@ -464,7 +463,8 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
               Token t = out[i];
               while ((t.flags & kPasteLeft) && i + 1 < out.size()) {
                 const Token &rhs = out[++i];
-                if (!paste_tokens(t, rhs, symbols_, arena_, diags_, last_file_)) {
+                if (!paste_tokens(t, rhs, symbols_, arena_, report_.diagnostics(),
+                                  report_.file())) {
                   --i;
                   break;
                 }
@@ -548,7 +548,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
         }
       }
     }
-    if (fatal_)
+    if (report_.is_fatal())
       return;
     if (va_open) {
       bool empty = true;
@@ -592,7 +592,7 @@ void Engine::paste_all(Token lhs) {
       if (!(rhs.flags & kPadSource))
         continue;
     }
-    if (!paste_tokens(lhs, rhs, symbols_, arena_, diags_, last_file_)) {
+    if (!paste_tokens(lhs, rhs, symbols_, arena_, report_.diagnostics(), report_.file())) {
       --c.cur;
       break;
     }

@@ -24,8 +24,10 @@ constexpr int kMaxDepth = 2000;
 
 class ExprParser {
 public:
-  ExprParser(Engine &e, std::vector<Token> &toks, const std::string &directive)
-      : e_(e), toks_(toks), directive_(directive) {}
+  // Messages go to `report` at `where`, the directive's position.
+  ExprParser(Reporter &report, const Location &where, std::vector<Token> &toks,
+             const std::string &directive)
+      : report_(report), where_(where), toks_(toks), directive_(directive) {}
 
   bool parse(bool &result) {
     if (toks_.empty()) {
@@ -52,15 +54,12 @@ public:
 private:
   void fail(const std::string &msg) {
     if (!failed_)
-      e_.error(where(), msg);
+      report_.error(where_, msg);
     failed_ = true;
   }
   void warn(const std::string &msg, bool eval) {
     if (eval && !failed_)
-      e_.warning(where(), msg);
-  }
-  Location where() const {
-    return Location{e_.last_file_, e_.directive_line_, e_.directive_col_};
+      report_.warning(where_, msg);
   }
   const Token *peek() const { return pos_ < toks_.size() ? &toks_[pos_] : nullptr; }
   bool at(Tok k) const { return pos_ < toks_.size() && toks_[pos_].kind == k; }
@@ -615,7 +614,8 @@ private:
     return true;
   }
 
-  Engine &e_;
+  Reporter &report_;
+  Location where_;
   std::vector<Token> &toks_;
   std::string directive_;
   size_t pos_ = 0;
@@ -638,8 +638,8 @@ bool Engine::eval_condition(Symbol **guard) {
     if (t.kind == Tok::Eof)
       break;
     if (t.kind == Tok::Hash) {
-      Location loc{last_file_, directive_line_, directive_col_};
-      warning(loc, "assertions are a deprecated extension");
+      Location loc{report_.file(), directive_line_, directive_col_};
+      report_.warning(loc, "assertions are a deprecated extension");
       Symbol *pred = nullptr;
       std::vector<std::string> answer;
       bool has_answer = false;
@@ -666,8 +666,8 @@ bool Engine::eval_condition(Symbol **guard) {
         n = directive_token_expanded();
       if (n.kind != Tok::Name) {
         --reading_.prevent_expansion;
-        error(Location{last_file_, directive_line_, directive_col_},
-              "operator \"defined\" requires an identifier");
+        report_.error(Location{report_.file(), directive_line_, directive_col_},
+                      "operator \"defined\" requires an identifier");
         ok = false;
         break;
       }
@@ -675,8 +675,8 @@ bool Engine::eval_condition(Symbol **guard) {
         Token c = directive_token_expanded();
         if (c.kind != Tok::CloseParen) {
           --reading_.prevent_expansion;
-          error(Location{last_file_, directive_line_, directive_col_},
-                "missing ')' after \"defined\"");
+          report_.error(Location{report_.file(), directive_line_, directive_col_},
+                        "missing ')' after \"defined\"");
           ok = false;
           break;
         }
@@ -716,7 +716,8 @@ bool Engine::eval_condition(Symbol **guard) {
   }
   bool result = false;
   if (ok) {
-    ExprParser parser(*this, toks, directive);
+    ExprParser parser(report_, Location{report_.file(), directive_line_, directive_col_}, toks,
+                      directive);
     ok = parser.parse(result);
   }
   if (guard && ok && (guard_state == Name || guard_state == Close))
