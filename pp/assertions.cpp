@@ -11,11 +11,7 @@ bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symb
                              std::vector<std::string> &answer, bool &has_answer,
                              Token *after) {
   Location loc{report_.file(), directive_line_, directive_col_};
-  ++reading_.prevent_expansion;
-  struct Restore {
-    int &n;
-    ~Restore() { --n; }
-  } restore{reading_.prevent_expansion};
+  Expander::NoExpansion hold(expander_);
   Token t = (this->*next)();
   if (t.kind == Tok::Eof) {
     report_.error(loc, "assertion without predicate");

@@ -42,7 +42,7 @@ void Engine::define_builtins() {
 static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Token Engine::builtin_token(Builtin b, const Token &name) {
+Token Engine::builtin_token(Builtin b, const Token &name, uint32_t line) {
   Token r;
   r.flags = kFromMacro;
   r.line = name.line;
@@ -69,7 +69,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
     break;
   case Builtin::Line:
     r.kind = Tok::Number;
-    text = std::to_string(current_exp_line(name));
+    text = std::to_string(line);
     break;
   case Builtin::Counter:
     r.kind = Tok::Number;

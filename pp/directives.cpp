@@ -38,18 +38,18 @@ static std::string quoted(std::string_view s) {
   return r;
 }
 
-Token Engine::directive_token() { return lex_base(); }
+Token Engine::directive_token() { return next_file_token(); }
 
 Token Engine::directive_token_expanded() {
   for (;;) {
-    Token t = get_token();
+    Token t = expander_.get_token();
     if (t.kind != Tok::Padding)
       return t;
   }
 }
 
 void Engine::skip_rest_of_line() {
-  contexts_.clear();
+  expander_.drop_contexts();
   lookahead_.clear();
   if (directive_buffer_)
     directive_buffer_->lexer->skip_line();
@@ -62,7 +62,7 @@ void Engine::check_eol(const char *directive) {
 }
 
 bool Engine::handle_directive(const Token &hash) {
-  Reading saved_reading = std::exchange(reading_, Reading());
+  Expander::Reading saved_reading = expander_.set_aside_reading();
   bool saved_newline_white = mode_.args_newline_white;
   mode_.args_newline_white = false;
   mode_.in_directive = true;
@@ -121,7 +121,7 @@ bool Engine::handle_directive(const Token &hash) {
     skip_rest_of_line();
   mode_.in_directive = false;
   mode_.angled_headers = false;
-  reading_ = saved_reading;
+  expander_.restore_reading(saved_reading);
   mode_.args_newline_white = saved_newline_white;
   return consumed;
 }

@@ -12,14 +12,14 @@ namespace vpp {
 
 Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
     : config_(std::move(config)), out_(out), report_(diags), symbols_(arena_),
-      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags) {
+      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags),
+      expander_(*this, symbols_, arena_, mode_, report_, config_.limits, tokens_read_) {
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
   sym_va_opt_ = symbols_.intern("__VA_OPT__");
   report_.set_file(&command_line_name_);
   mode_.skipping = &conds_.skipping();
-  expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
 Engine::~Engine() = default;
@@ -119,13 +119,13 @@ void Engine::run() {
   if (next_pre_include_ < pre_includes_.size())
     start_next_pre_include();
   for (;;) {
-    Token t = get_token();
+    Token t = expander_.get_token();
     if (t.kind == Tok::Eof)
       break;
     if (out_)
       out_->token(t);
   }
-  contexts_.clear();
+  expander_.drop_contexts();
   if (!report_.is_fatal()) {
     for (const OpenConditional &c : conds_.open_in_file())
       report_.error(Location{&includes_.main().presumed, c.line, c.col},
@@ -143,7 +143,7 @@ Token Engine::lex_file() {
     Token t = b.lexer->lex();
     ++tokens_read_;
     report_.set_position(b.lexer->presumed_name(), t.line, t.col);
-    if (t.kind != Tok::Eof || mode_.in_directive || reading_.parsing_args || report_.is_fatal())
+    if (t.kind != Tok::Eof || mode_.in_directive || expander_.parsing_args() || report_.is_fatal())
       return t;
     if (includes_.size() == 1 || b.pseudo)
       return t;
@@ -154,7 +154,7 @@ Token Engine::lex_file() {
   }
 }
 
-Token Engine::lex_base() {
+Token Engine::next_file_token() {
   for (;;) {
     // A fatal error ends the text at once, also in the middle of the
     // directive loop: no line after it goes out.
@@ -171,17 +171,17 @@ Token Engine::lex_base() {
       t = lex_file();
       // A line read afresh, not while an invocation looks for its
       // arguments (a token read again from the lookahead does not count).
-      if ((t.flags & kBol) && reading_.parsing_args == 0 && !mode_.in_directive)
+      if ((t.flags & kBol) && expander_.parsing_args() == 0 && !mode_.in_directive)
         fresh_line_ = t;
     }
     if (mode_.in_directive || report_.is_fatal())
       return t;
     if (t.flags & kBol) {
-      if (t.kind == Tok::Hash && reading_.parsing_args != 1) {
+      if (t.kind == Tok::Hash && expander_.parsing_args() != 1) {
         if (handle_directive(t))
           continue;
       }
-      if (!conds_.skipping() && reading_.parsing_args == 0 && t.kind != Tok::Eof && out_)
+      if (!conds_.skipping() && expander_.parsing_args() == 0 && t.kind != Tok::Eof && out_)
         out_->line_change(t);
     }
     conds_.note_text();

@@ -624,7 +624,7 @@ private:
 };
 
 bool Engine::eval_condition(Symbol **guard) {
-  std::vector<Token> toks = contexts_.take_vector();
+  std::vector<Token> toks = expander_.take_vector();
   // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
   enum { Start, Not, Name, Close, Invalid } guard_state = Start;
   Symbol *guard_sym = nullptr;
@@ -659,13 +659,12 @@ bool Engine::eval_condition(Symbol **guard) {
     }
     bool from_file = !(t.flags & kFromMacro);
     if (t.kind == Tok::Name && t.sym == sym_defined_) {
-      ++reading_.prevent_expansion;
+      Expander::NoExpansion hold(expander_); // the name is read as it is
       Token n = directive_token_expanded();
       bool paren = n.kind == Tok::OpenParen;
       if (paren)
         n = directive_token_expanded();
       if (n.kind != Tok::Name) {
-        --reading_.prevent_expansion;
         report_.error(Location{report_.file(), directive_line_, directive_col_},
                       "operator \"defined\" requires an identifier");
         ok = false;
@@ -674,14 +673,12 @@ bool Engine::eval_condition(Symbol **guard) {
       if (paren) {
         Token c = directive_token_expanded();
         if (c.kind != Tok::CloseParen) {
-          --reading_.prevent_expansion;
           report_.error(Location{report_.file(), directive_line_, directive_col_},
                         "missing ')' after \"defined\"");
           ok = false;
           break;
         }
       }
-      --reading_.prevent_expansion;
       if (guard_state == Not && from_file) {
         guard_state = paren ? Close : Name;
         guard_sym = n.sym;
@@ -722,7 +719,7 @@ bool Engine::eval_condition(Symbol **guard) {
   }
   if (guard && ok && (guard_state == Name || guard_state == Close))
     *guard = guard_sym;
-  contexts_.give_vector(std::move(toks));
+  expander_.give_vector(std::move(toks));
   return ok && result;
 }
 

@@ -129,7 +129,7 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
   std::string opname(op.spelling());
   auto plain = [&]() {
     for (;;) {
-      Token t = get_token();
+      Token t = expander_.get_token();
       if (t.kind != Tok::Padding)
         return t;
     }

@@ -19,14 +19,14 @@ void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line
   if (directive_line)
     out_->line_change(first);
   out_->pragma_start(first, line, white);
-  reading_.directive_padding = true;
+  expander_.keep_directive_padding(true);
   for (;;) {
-    Token t = get_token();
+    Token t = expander_.get_token();
     if (t.kind == Tok::Eof)
       break;
     out_->token(t);
   }
-  reading_.directive_padding = false;
+  expander_.keep_directive_padding(false);
   out_->pragma_end(line);
 }
 
@@ -135,12 +135,11 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
 
 // _Pragma("text") runs "#pragma text". The text after it goes on on a line
 // of its own, after a marker, indented as the line it stands in.
-bool Engine::do_pragma_operator(const Token &name) {
-  uint32_t line = current_exp_line(name);
+bool Engine::run_pragma_operator(const Token &name, uint32_t line) {
   Location loc = report_.here();
   auto next = [&]() {
     for (;;) {
-      Token t = get_token();
+      Token t = expander_.get_token();
       if (t.kind != Tok::Padding)
         return t;
     }
@@ -163,10 +162,10 @@ bool Engine::do_pragma_operator(const Token &name) {
   }
   Buffer *owner = &includes_.innermost_file();
   // The pragma runs as a directive line of its own.
-  std::vector<Context> saved_contexts = contexts_.suspend();
+  std::vector<Context> saved_contexts = expander_.suspend_contexts();
   std::vector<Token> saved_lookahead;
   saved_lookahead.swap(lookahead_);
-  Reading saved_reading = std::exchange(reading_, Reading());
+  Expander::Reading saved_reading = expander_.set_aside_reading();
   Buffer *saved_directive_buffer = directive_buffer_;
   // It may run inside the text of a pragma being written out.
   bool saved_in_directive = mode_.in_directive;
@@ -183,8 +182,8 @@ bool Engine::do_pragma_operator(const Token &name) {
   mode_.in_directive = saved_in_directive;
   includes_.pop();
   directive_buffer_ = saved_directive_buffer;
-  reading_ = saved_reading;
-  contexts_.resume(std::move(saved_contexts));
+  expander_.restore_reading(saved_reading);
+  expander_.resume_contexts(std::move(saved_contexts));
   lookahead_.swap(saved_lookahead);
   report_.set_file(includes_.top().lexer->presumed_name());
   // The text goes on where the system's cpp puts it: at the first token of

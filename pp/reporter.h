@@ -7,9 +7,9 @@
 // whether a fatal error has ended the run. After a fatal error nothing more
 // is said: the run stops at once and what follows would only be noise.
 //
-// The lexers and the pasting below the parts report to Diagnostics
-// directly, as they did before any part existed; the Reporter only adds
-// the position and the fatal state above it.
+// The lexers, the include stack and pasting, below the parts, report to
+// Diagnostics directly; the Reporter adds the position and the fatal state
+// above it.
 
 #include "diagnostics.h"
 
@@ -64,9 +64,15 @@ public:
       return;
     diags_.error(loc, msg);
     fatal_ = true;
+    if (stop_)
+      *stop_ = true;
   }
   void fatal(std::string_view msg) { fatal(here(), msg); }
   bool is_fatal() const { return fatal_; }
+  // A flag of the expander's own that a fatal error sets too: it checks it
+  // for every token it gives, where one more load through this Reporter
+  // would cost about one per cent of the run.
+  void also_stop(bool *flag) { stop_ = flag; }
 
   Diagnostics &diagnostics() { return diags_; }
   int error_count() const { return diags_.error_count(); }
@@ -75,6 +81,7 @@ private:
   Diagnostics &diags_;
   Position pos_;
   bool fatal_ = false;
+  bool *stop_ = nullptr;
 };
 
 } // namespace vpp
