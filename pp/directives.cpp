@@ -40,14 +40,6 @@ static std::string quoted(std::string_view s) {
 
 Token Engine::directive_token() { return next_file_token(); }
 
-Token Engine::directive_token_expanded() {
-  for (;;) {
-    Token t = expander_.get_token();
-    if (t.kind != Tok::Padding)
-      return t;
-  }
-}
-
 void Engine::skip_rest_of_line() {
   expander_.drop_contexts();
   lookahead_.clear();

@@ -89,7 +89,7 @@ private:
   // Directives (directives.cpp).
   bool handle_directive(const Token &hash);
   Token directive_token();      // raw, no expansion
-  Token directive_token_expanded(); // macro-expanded, padding dropped
+  Token directive_token_expanded() { return expander_.get_plain_token(); }
   void skip_rest_of_line();
   void check_eol(const char *directive);
   Symbol *lex_macro_name(const char *directive, bool is_define);

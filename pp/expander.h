@@ -64,6 +64,15 @@ public:
   // end of a directive line or of the input, and at once after a fatal
   // error.
   Token get_token();
+  // The same without the Padding tokens: for reading operands (#if,
+  // #line, computed includes, __has_include, _Pragma).
+  Token get_plain_token() {
+    for (;;) {
+      Token t = get_token();
+      if (t.kind != Tok::Padding)
+        return t;
+    }
+  }
 
   // How the expander is reading. A directive line, and a _Pragma, set it
   // aside whole and put it back when done.

@@ -127,21 +127,14 @@ void Engine::do_include(int kind) {
 bool Engine::has_include(const Token &op, bool next, bool &found) {
   Location loc = report_.here();
   std::string opname(op.spelling());
-  auto plain = [&]() {
-    for (;;) {
-      Token t = expander_.get_token();
-      if (t.kind != Tok::Padding)
-        return t;
-    }
-  };
-  Token open = plain();
+  Token open = expander_.get_plain_token();
   if (open.kind != Tok::OpenParen) {
     report_.error(loc, "missing '(' before \"" + opname + "\" operand");
     report_.error(loc, "operator \"" + opname + "\" requires a header-name");
     return false;
   }
   mode_.angled_headers = true;
-  Token t = plain();
+  Token t = expander_.get_plain_token();
   mode_.angled_headers = false;
   std::string name;
   bool angled = false;
@@ -149,7 +142,7 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
   if (!one_token && t.kind == Tok::Less) {
     angled = true;
     for (;;) {
-      Token p = plain();
+      Token p = expander_.get_plain_token();
       if (p.kind == Tok::Greater)
         break;
       if (p.kind == Tok::Eof || p.kind == Tok::CloseParen) {
@@ -166,7 +159,7 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
       report_.error("missing ')' after \"" + opname + "\" operand");
     return false;
   }
-  Token close = plain();
+  Token close = expander_.get_plain_token();
   if (close.kind != Tok::CloseParen) {
     report_.error("missing ')' after \"" + opname + "\" operand");
     return false;

@@ -137,16 +137,10 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
 // of its own, after a marker, indented as the line it stands in.
 bool Engine::run_pragma_operator(const Token &name, uint32_t line) {
   Location loc = report_.here();
-  auto next = [&]() {
-    for (;;) {
-      Token t = expander_.get_token();
-      if (t.kind != Tok::Padding)
-        return t;
-    }
-  };
-  Token open = next();
-  Token str = open.kind == Tok::OpenParen ? next() : open;
-  Token close = str.kind == Tok::String && open.kind == Tok::OpenParen ? next() : str;
+  Token open = expander_.get_plain_token();
+  Token str = open.kind == Tok::OpenParen ? expander_.get_plain_token() : open;
+  Token close =
+      str.kind == Tok::String && open.kind == Tok::OpenParen ? expander_.get_plain_token() : str;
   if (open.kind != Tok::OpenParen || str.kind != Tok::String || close.kind != Tok::CloseParen) {
     report_.error(loc, "_Pragma takes a parenthesized string literal");
     return false;
