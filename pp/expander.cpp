@@ -15,8 +15,8 @@
 // table (each Symbol's definition and disabled flag), the arena, the
 // lexers' mode and the Reporter. The engine reaches into it only through
 // its small interface: setting the reading aside for a directive line or a
-// _Pragma, holding expansion off ("defined X"), dropping or suspending the
-// contexts.
+// _Pragma, holding expansion off ("defined X"), keeping the padding of a
+// pragma written out, dropping or suspending the contexts.
 //
 // Contexts. get_token reads from the innermost expansion context while one
 // is left and from the source when none is. Expanding a macro pushes a
