@@ -29,6 +29,8 @@ const velarchinfo *architecture_for_chip(const std::string &chip_name) {
 
 const velarchinfo *cached_architecture() { return architecture_cache; }
 
+void forget_architecture() { architecture_cache = nullptr; }
+
 int octets_per_data_address_of(const velarchinfo *arch) {
   // The same rule as for an object whose e_flags state that generation.
   return arch ? static_cast<int>(object_octets_per_byte(static_cast<uint32_t>(arch->vel_arch))) : 1;

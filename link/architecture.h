@@ -18,4 +18,7 @@ const velarchinfo *cached_architecture();
 // generation 4 and when none is known, 4 for the others.
 int octets_per_data_address_of(const velarchinfo *arch);
 
+// Forgets the kept architecture (reset_process_state, process_state.h).
+void forget_architecture();
+
 #endif

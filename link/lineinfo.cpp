@@ -2,6 +2,8 @@
 
 #include "linkscript_number.h"
 
+#include <cstdlib>
+
 // string.h already declares basename for C++.
 #define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
@@ -28,6 +30,15 @@ uint32_t lineinfo_current(uint32_t current_physl, const char *&file) {
   file = entry->file;
   // Unsigned arithmetic, as the line numbers themselves.
   return current_physl + entry->lline - entry->pline;
+}
+
+void lineinfo_clear() {
+  while (linfo) {
+    LineInfo *below = linfo->prev;
+    free(linfo->file);
+    delete linfo;
+    linfo = below;
+  }
 }
 
 uint32_t lineinfo_current(uint32_t current_physl, const char **file) {

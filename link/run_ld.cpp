@@ -34,6 +34,8 @@ std::string current_directory() {
 
 unsigned ld_run_count() { return run_counter; }
 
+void reset_ld_run_count() { run_counter = 0; }
+
 std::string find_linker(const std::string &argv0) {
   size_t at = argv0.find_last_of("-/\\");
   if (at == std::string::npos)
