@@ -9,7 +9,7 @@
 
 struct velarchinfo;
 
-// Fatal (error, then exit status 1) for an unknown chip or architecture.
+// Fatal (fatal.h) for an unknown chip or architecture.
 const velarchinfo *architecture_for_chip(const std::string &chip_name);
 // The kept architecture; null until a lookup succeeded.
 const velarchinfo *cached_architecture();

@@ -4,6 +4,7 @@
 
 #include "argparse.h"
 #include "cleanup.h"
+#include "fatal.h"
 #include "globals.h"
 #include "inputsection.h"
 #include "ldscript_names.h"
@@ -32,15 +33,31 @@ int failure_exit() {
   return 1;
 }
 
-// The preprocessed text, a temporary file unless the user keeps it with
-// --dump-pp, is done with once parsed.
-void remove_preprocessed_text(const Arguments &args, const std::string &text) {
-  if (!args.dump_pp.empty() || text.empty())
-    return;
-  remove_temporary(text.c_str());
-  if (args.debug_link_flag)
-    note("Removed file (not needed anymore) %s\n", text.c_str());
-}
+// The preprocessed text: a temporary file unless the user keeps it with
+// --dump-pp, done with once parsed, and gone also when the run ends
+// before that.
+class PreprocessedText : NoCopy {
+public:
+  PreprocessedText(const Arguments &args_) : args(args_) {}
+  ~PreprocessedText() {
+    if (temporary())
+      remove_temporary(path.c_str());
+  }
+  void remove() {
+    if (!temporary())
+      return;
+    remove_temporary(path.c_str());
+    if (args.debug_link_flag)
+      note("Removed file (not needed anymore) %s\n", path.c_str());
+    path.clear();
+  }
+
+  std::string path;
+
+private:
+  bool temporary() const { return args.dump_pp.empty() && !path.empty(); }
+  const Arguments &args;
+};
 
 // The sizes packing works with, per `options.sizes`; returns the signature.
 uint32_t measure_sections(const PlanOptions &options, LinkPlan &plan, SectionList &sections) {
@@ -80,19 +97,10 @@ void LinkPlan::clear() {
   packed = false;
 }
 
-int plan_link(int argc, char **argv, const PlanOptions &options, LinkPlan &plan) {
-  plan.clear();
-  // A fresh process's state, but the caller's choice of where messages go.
-  const MessageSink sink = set_message_sink(nullptr);
-  reset_process_state();
-  set_message_sink(sink);
+namespace {
 
-  // Temporary files go on every way out, from here on; the preprocessor
-  // reports the one it makes.
-  install_cleanup_handlers();
-  vpp_set_temp_file_hooks(register_temporary, unregister_temporary);
-  set_program_name(argc > 0 && argv[0] ? argv[0] : "vlink");
-
+// The stages of plan_link; a fatal error unwinds out of here.
+int run_stages(int argc, char **argv, const PlanOptions &options, LinkPlan &plan) {
   Arguments &args = plan.args;
   LinkScript &linkscript = plan.linkscript;
   InputSectionList sections;
@@ -107,15 +115,15 @@ int plan_link(int argc, char **argv, const PlanOptions &options, LinkPlan &plan)
   if (error_count != 0)
     return failure_exit();
 
-  std::string preprocessed;
+  PreprocessedText preprocessed(args);
   if (!args.scripts.empty())
-    preprocessed = preprocess_scripts(args);
+    preprocessed.path = preprocess_scripts(args);
 
-  parse_file(preprocessed, linkscript);
+  parse_file(preprocessed.path, linkscript);
   if (options.after_parse && error_count == 0)
     options.after_parse(linkscript);
   keep_whole_archives(linkscript.segments, args.seen_whole_archive, plan.ld_args);
-  remove_preprocessed_text(args, preprocessed);
+  preprocessed.remove();
 
   match_sections_to_segments(linkscript.segments, sections);
   sections.sort(InputSection::FileAndNameLessThan());
@@ -147,6 +155,28 @@ int plan_link(int argc, char **argv, const PlanOptions &options, LinkPlan &plan)
     return failure_exit();
   plan.packed = true;
   return 0;
+}
+
+} // namespace
+
+int plan_link(int argc, char **argv, const PlanOptions &options, LinkPlan &plan) {
+  plan.clear();
+  // A fresh process's state, but the caller's choice of where messages go.
+  const MessageSink sink = set_message_sink(nullptr);
+  reset_process_state();
+  set_message_sink(sink);
+
+  // Temporary files go on every way out, from here on; the preprocessor
+  // reports the one it makes.
+  install_cleanup_handlers();
+  vpp_set_temp_file_hooks(register_temporary, unregister_temporary);
+  set_program_name(argc > 0 && argv[0] ? argv[0] : "vlink");
+  try {
+    return run_stages(argc, argv, options, plan);
+  } catch (const FatalExit &end) {
+    // Every stage's files went with their owners on the way here.
+    return end.status;
+  }
 }
 
 void print_held_linker_messages() { OutputManager::Instance()->dump_vld_msgs(); }

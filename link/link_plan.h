@@ -77,9 +77,9 @@ struct LinkPlan : NoCopy {
 // every stage succeeded (plan.packed is then true); otherwise the exit
 // status vlink would end with (1 for errors; 0 for --help, --version,
 // --preprocess-only, which print what vlink prints). Messages go where
-// vlink's go, through the message sink. For now a fatal error of a stage
-// (an unknown chip, an address the chip cannot hold) still ends the
-// process, as --help, --version and --preprocess-only do.
+// vlink's go, through the message sink. Never ends the process: every
+// fatal error of those stages unwinds to here (fatal.h), taking the run's
+// temporary files with it.
 int plan_link(int argc, char **argv, const PlanOptions &options, LinkPlan &plan);
 
 // Prints, through the message sink, what vld printed during a successful

@@ -1,3 +1,5 @@
+// The program vlink: one link, whose status (also that of a fatal error,
+// which unwinds to link_main) becomes the process's exit status.
 #include "pipeline.h"
 
 int main(int argc, char **argv) { return link_main(argc, argv); }

@@ -8,6 +8,7 @@
 #include "architecture.h"
 #include "check.h"
 #include "dspinfo.h"
+#include "fatal.h"
 #include "overlay.h"
 #include "subregion.h"
 #include "warn.h"
@@ -24,30 +25,6 @@
 // types as macros (EOL, SYMBOL, WS, and EOF as the runtime's end of input).
 #include "linkscriptLexer.h"
 #include "linkscriptParser.h"
-
-// ------------------------------------------------------------ diagnostics
-
-// Error, then the end of the process (the driver's exit handlers remove
-// its temporary files).
-[[noreturn]] static void fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-static void fatal(const char *format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  int length = vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  va_start(ap, format);
-  vsnprintf(message.data(), message.size() + 1, format, ap);
-  va_end(ap);
-  error("%s", message.c_str());
-#ifdef VLINK_FUZZING
-  // The fuzzer goes on with its next input instead of ending.
-  throw FatalExit{1};
-#else
-  exit(1);
-#endif
-}
 
 // ------------------------------------------------------------ tokens
 
@@ -267,7 +244,7 @@ static void print_location(ANTLR3_UINT32 line, pANTLR3_STRING stream_name) {
   if (!file)
     file = stream_name && stream_name->chars ? reinterpret_cast<const char *>(stream_name->chars)
                                               : "<unknown>";
-  fprintf(stderr, "%s:%lu: ", file, static_cast<unsigned long>(logical));
+  note("%s:%lu: ", file, static_cast<unsigned long>(logical));
 }
 
 // The message of step 2 for the kinds whose text is fixed; the runtime's
@@ -298,17 +275,17 @@ static void print_expected_set(pANTLR3_EXCEPTION ex, pANTLR3_UINT8 *token_names)
   if (!expected)
     return;
   if (expected->size(expected) > 0) {
-    fputs(" : unexpected input.\n  expected one of : ", stderr);
+    note(" : unexpected input.\n  expected one of : ");
     unsigned printed = 0;
     ANTLR3_UINT32 bits = expected->numBits(expected);
     for (ANTLR3_UINT32 type = 1; type < bits && printed < 8; ++type) {
       if (!expected->isMember(expected, type))
         continue;
       const char *name = token_name(token_names, type);
-      fprintf(stderr, "%s%s", printed ? ", " : "", name ? name : "<unknown>");
+      note("%s%s", printed ? ", " : "", name ? name : "<unknown>");
       ++printed;
     }
-    fputs("\n", stderr);
+    note("\n");
   }
   expected->free(expected);
 }
@@ -317,7 +294,7 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   pANTLR3_EXCEPTION ex = recognizer->state->exception;
   if (ex->streamName)
     print_location(ex->line, ex->streamName);
-  fprintf(stderr, "Error %d : %s", static_cast<int>(ex->type), kind_message(ex));
+  note("Error %d : %s", static_cast<int>(ex->type), kind_message(ex));
   VLINK_ASSERT(recognizer->type == ANTLR3_TYPE_PARSER);
 
   // Never ask the end-of-input token for its text: the runtime leaves it
@@ -325,11 +302,11 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   pANTLR3_COMMON_TOKEN token = static_cast<pANTLR3_COMMON_TOKEN>(ex->token);
   if (token) {
     if (token->getType(token) == ANTLR3_TOKEN_EOF) {
-      fputs(" at end of file", stderr);
+      note(" at end of file");
     } else {
       pANTLR3_STRING text = token->getText(token);
       if (text && text->chars)
-        fprintf(stderr, " near '%s'", reinterpret_cast<const char *>(text->chars));
+        note(" near '%s'", reinterpret_cast<const char *>(text->chars));
     }
   }
 
@@ -337,46 +314,46 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   const char *expected = token_name(tokenNames, ex->expecting);
   switch (ex->type) {
   case ANTLR3_RECOGNITION_EXCEPTION:
-    fputs(" : syntax error.", stderr);
+    note(" : syntax error.");
     break;
   case ANTLR3_MISMATCHED_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : expected <EOF>.", stderr);
+      note(" : expected <EOF>.");
     else if (expected)
-      fprintf(stderr, " : expected '%s'.", expected);
+      note(" : expected '%s'.", expected);
     else
-      fputs(" : syntax error.", stderr);
+      note(" : syntax error.");
     break;
   case ANTLR3_NO_VIABLE_ALT_EXCEPTION:
-    fputs(" : cannot match to any predicted input.", stderr);
+    note(" : cannot match to any predicted input.");
     break;
   case ANTLR3_MISMATCHED_SET_EXCEPTION:
     print_expected_set(ex, tokenNames);
     break;
   case ANTLR3_EARLY_EXIT_EXCEPTION:
-    fputs(" : missing elements.", stderr);
+    note(" : missing elements.");
     break;
   case ANTLR3_UNWANTED_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : Extraneous input - expected <EOF>.", stderr);
+      note(" : Extraneous input - expected <EOF>.");
     else if (expected)
-      fprintf(stderr, " : Extraneous input - expected %s.", expected);
+      note(" : Extraneous input - expected %s.", expected);
     else
-      fputs(" : Extraneous input.", stderr);
+      note(" : Extraneous input.");
     break;
   case ANTLR3_MISSING_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : Missing <EOF>.", stderr);
+      note(" : Missing <EOF>.");
     else if (expected)
-      fprintf(stderr, " : Missing '%s'.", expected);
+      note(" : Missing '%s'.", expected);
     else
-      fputs(" : Missing token.", stderr);
+      note(" : Missing token.");
     break;
   default:
-    fputs(" : syntax not recognized.", stderr);
+    note(" : syntax not recognized.");
     break;
   }
-  fputs("\n", stderr);
+  note("\n");
 }
 
 void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *) {
@@ -384,16 +361,16 @@ void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UI
   pANTLR3_EXCEPTION ex = recognizer->state->exception;
   pANTLR3_LEXER lexer = static_cast<pANTLR3_LEXER>(recognizer->super);
   print_location(ex->line, lexer && lexer->input ? lexer->input->fileName : nullptr);
-  fputs("Error: lexer error ", stderr);
+  note("Error: lexer error ");
   if (ex->c == ANTLR3_CHARSTREAM_EOF) {
-    fputs(": unexpected end of input.\n", stderr);
+    note(": unexpected end of input.\n");
     return;
   }
   unsigned c = static_cast<unsigned>(ex->c);
   if (c < 256 && isprint(static_cast<int>(c)))
-    fprintf(stderr, "near '%c'\n", static_cast<int>(c));
+    note("near '%c'\n", static_cast<int>(c));
   else
-    fprintf(stderr, "near char(%#02X)\n", c & 0xFF);
+    note("near char(%#02X)\n", c & 0xFF);
 }
 
 void lexer_reportError(pANTLR3_BASE_RECOGNIZER recognizer) {

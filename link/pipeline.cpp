@@ -51,6 +51,7 @@
 // way out.
 #include "pipeline.h"
 
+#include "fatal.h"
 #include "globals.h"
 #include "ld_stage.h"
 #include "ldscript_writer.h"
@@ -74,13 +75,8 @@ int failure_exit() {
   return 1;
 }
 
-} // namespace
-
-int link_main(int argc, char **argv) {
-  LinkPlan plan;
-  const int planned = plan_link(argc, argv, PlanOptions(), plan);
-  if (!plan.packed)
-    return planned;
+// The stages after the plan: trial relaxation and the final link.
+int finish_link(LinkPlan &plan) {
   const std::string argv0 = program_name;
   const Arguments &args = plan.args;
   LinkScript &linkscript = plan.linkscript;
@@ -118,4 +114,18 @@ int link_main(int argc, char **argv) {
   if (error_count != 0 || (status & 0xff) != 0)
     return 1;
   return status >> 8;
+}
+
+} // namespace
+
+int link_main(int argc, char **argv) {
+  LinkPlan plan;
+  const int planned = plan_link(argc, argv, PlanOptions(), plan);
+  if (!plan.packed)
+    return planned;
+  try {
+    return finish_link(plan);
+  } catch (const FatalExit &end) {
+    return end.status;
+  }
 }

@@ -33,8 +33,11 @@
 // - the registry of temporary files and its exit and signal handlers
 //   (cleanup.h): a file listed there belongs to no run but to the process
 //   and must go when the process ends, however it ends;
-// - libbfd's one-time initialisation (obj_utils.cpp): it holds no result
-//   of a run.
+// - libbfd's one-time initialisation (obj_utils.cpp) and the exit
+//   handlers that free the program name and the version text: they hold
+//   no result of a run;
+// - the preprocessor's temporary-file hooks and runaway limits (libvpp.h):
+//   set by whoever runs the preprocessor, plan_link on every run.
 
 // Puts every value above back as a fresh process has it.
 void reset_process_state();

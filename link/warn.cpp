@@ -70,9 +70,12 @@ void warn(const char *format, ...) {
 void error(const char *format, ...) {
   va_list ap;
   va_start(ap, format);
-  const std::string text = format_text(format, ap);
+  verror(format, ap);
   va_end(ap);
-  emit_message(MessageKind::Error, text);
+}
+
+void verror(const char *format, va_list ap) {
+  emit_message(MessageKind::Error, format_text(format, ap));
   ++error_count;
 }
 

@@ -8,6 +8,7 @@
 // (vplan) may collect the messages instead. `error` also counts its
 // message, and the pipeline stops between steps when the count is not 0.
 
+#include <cstdarg>
 #include <string_view>
 
 extern int error_count;
@@ -36,6 +37,7 @@ void emit_message(MessageKind kind, std::string_view text);
 void warn(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // "Error: " MESSAGE "\n", and one more counted error.
 void error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void verror(const char *format, va_list ap) __attribute__((format(printf, 1, 0)));
 // Any other text for standard error (MessageKind::Text), as formatted.
 void note(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
