@@ -36,6 +36,69 @@ public:
     raise_priority(u);
   }
 
+  // When no one change makes the whole link fit: growths of the candidate
+  // regions, one section at a time in packing order, each the smallest
+  // that makes that section fit with the growths before it, until every
+  // section fits.
+  std::vector<Change> together() {
+    for (const Unfit &u : plan.unfit)
+      for (const Change &c : u.changes)
+        if (c.link_fits)
+          return {};
+    std::map<std::string, uint64_t> growth;
+    auto changes_of = [](const std::map<std::string, uint64_t> &g) {
+      std::vector<Change> out;
+      for (const auto &[region, units] : g) {
+        Change c;
+        c.kind = Change::Grow;
+        c.region = region;
+        c.units = units;
+        out.push_back(c);
+      }
+      return out;
+    };
+    std::set<std::string> now = baseline;
+    for (size_t round = 0; round < 2 * plan.unfit.size() && !now.empty(); ++round) {
+      const Unfit *next = nullptr;
+      for (const Unfit &u : plan.unfit)
+        if (now.count(section_key(u.section))) {
+          next = &u;
+          break;
+        }
+      if (!next)
+        return {};
+      bool grown = false;
+      for (const Candidate &cand : next->candidates) {
+        const std::string target = growth_target(ls, cand.region);
+        const uint64_t already = growth.count(target) ? growth[target] : 0;
+        auto good = [&](const Change &c) {
+          auto g = growth;
+          g[target] = already + c.units;
+          return judge(packed_with(changes_of(g)), *next, now).ok;
+        };
+        const uint64_t hole = cand.hole.exists ? cand.hole.size : 0;
+        const uint64_t first = next->section.size > hole ? next->section.size - hole : 1;
+        if (uint64_t units = smallest_growth(target, first, good, already)) {
+          growth[target] = already + units;
+          grown = true;
+          break;
+        }
+      }
+      if (!grown)
+        return {};
+      const TrialResult &r = packed_with(changes_of(growth));
+      if (!r.ran)
+        return {};
+      now = r.unfit;
+    }
+    if (!now.empty())
+      return {};
+    std::vector<Change> out;
+    for (const Change &c : changes_of(growth))
+      out.push_back(finished(c, true));
+    return out;
+  }
+
   int trials_made() const { return made; }
 
 private:
@@ -44,25 +107,32 @@ private:
     bool fits = false; // every section fits
   };
 
-  Outcome test(const Unfit &u, const Change &c) {
-    const std::vector<Change> changes{c};
+  // One trial per distinct set of changes.
+  const TrialResult &packed_with(const std::vector<Change> &changes) {
+    static const TrialResult not_run;
     const std::string key = change_key(changes);
     auto cached = results.find(key);
     if (cached == results.end()) {
       if (made >= limits.trials)
-        return {};
+        return not_run;
       ++made;
       cached = results.emplace(key, trial(changes)).first;
     }
-    const TrialResult &r = cached->second;
+    return cached->second;
+  }
+
+  // u fits and nothing outside `before` stops fitting.
+  static Outcome judge(const TrialResult &r, const Unfit &u, const std::set<std::string> &before) {
     Outcome o;
     if (!r.ran)
       return o;
     o.fits = r.unfit.empty();
     o.ok = !r.unfit.count(section_key(u.section)) &&
-           std::includes(baseline.begin(), baseline.end(), r.unfit.begin(), r.unfit.end());
+           std::includes(before.begin(), before.end(), r.unfit.begin(), r.unfit.end());
     return o;
   }
+
+  Outcome test(const Unfit &u, const Change &c) { return judge(packed_with({c}), u, baseline); }
 
   Change finished(Change c, bool fits) {
     c.directives = change_directives(ls, c);
@@ -73,9 +143,12 @@ private:
   }
 
   // The smallest growth of `target` for which `good` holds, or 0.
+  // The smallest growth of `target` for which `good` holds, or 0; `already`
+  // units of growth are spoken for.
   template <class Good> uint64_t smallest_growth(const std::string &target, uint64_t first,
-                                                 const Good &good) {
-    const uint64_t cap = max_growth(ls, target);
+                                                 const Good &good, uint64_t already = 0) {
+    const uint64_t most = max_growth(ls, target);
+    const uint64_t cap = most > already ? most - already : 0;
     if (cap == 0)
       return 0;
     Change c;
@@ -244,6 +317,8 @@ int find_changes(const LinkScript &linkscript, Plan &plan, const Trial &trial,
   Search search(linkscript, plan, trial, limits);
   for (Unfit &u : plan.unfit)
     search.run(u);
+  if (plan.unfit.size() > 1)
+    plan.together = search.together();
   return search.trials_made();
 }
 

@@ -13,7 +13,9 @@
 //   the room in its candidate regions (the nearest such priority first).
 // A change counts when the section then fits and no section that fitted
 // before stops fitting; whether the whole link then fits is recorded with
-// it. Packing is a heuristic, so a larger growth need not fit when a
+// it. When none makes the whole link fit, growths of candidate regions are
+// added one section at a time until it does: changes that together fit.
+// Packing is a heuristic, so a larger growth need not fit when a
 // smaller one does: the growth reported is one that was packed and fits.
 
 #include "linkscript.h"
@@ -38,7 +40,8 @@ struct SearchLimits {
   int regions_to_add = 3;    // AddRegion answers per section
 };
 
-// Fills plan.unfit[i].changes. `linkscript` is the model the plan was made
+// Fills plan.unfit[i].changes, and plan.together when no single change
+// makes the whole link fit. `linkscript` is the model the plan was made
 // from (its regions and segments name the candidates); `trial` packs the
 // link with changes made. Returns the number of trial runs made; the
 // search stops early once `limits.trials` is spent.

@@ -93,6 +93,7 @@ std::string plan_json(const JsonReport &r) {
   for (size_t i = 0; i < p.unfit.size(); ++i)
     out += std::string(i ? ",\n    " : "\n    ") + unfit(p.unfit[i]);
   out += p.unfit.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"together\": " + list(p.together, change) + ",\n";
   out += "  \"relax_savings\": " + list(p.relax_savings, [](const RelaxSaving &s) {
     return "{\"region\": " + json_string(s.region) + ", \"units\": " + number(s.units) + "}";
   }) + ",\n";

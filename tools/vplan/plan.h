@@ -107,6 +107,9 @@ struct Plan {
   std::vector<RegionPlan> regions; // by parent, each followed by its subregions and overlays
   std::vector<Unfit> unfit;
   std::vector<RelaxSaving> relax_savings;
+  // When no single change makes every section fit: growths that together
+  // do (empty when a single change does, or none was found).
+  std::vector<Change> together;
   bool fits() const { return unfit.empty(); }
 };
 

@@ -160,6 +160,14 @@ std::string format_plan(const Plan &plan, bool with_sections) {
     out += "\n";
     add_unfit(out, u);
   }
+  if (!plan.together.empty()) {
+    out += "\nTogether these changes make the link fit:\n";
+    for (const Change &c : plan.together) {
+      add(out, "  grow %s by %" PRIu64 " units, writing:\n", c.region.c_str(), c.units);
+      for (const std::string &d : c.directives)
+        out += "      " + d + "\n";
+    }
+  }
   if (!plan.relax_savings.empty()) {
     out += "\nRelaxation must save:";
     const char *sep = " ";

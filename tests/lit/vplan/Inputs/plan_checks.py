@@ -251,7 +251,7 @@ def gen_case(rng):
 def generated(args):
     bindir, workdir, cases, seed = args[0], args[1], int(args[2]), int(args[3])
     rng = random.Random(seed)
-    fitting = unfitting = changes = 0
+    fitting = unfitting = changes = together = 0
     for n in range(cases):
         memory, segs, objects, relax = gen_case(rng)
         d = os.path.join(workdir, "case%d" % n)
@@ -311,9 +311,25 @@ def generated(args):
                     if (u["section"]["name"], u["section"]["file"]) in keys:
                         fail("%s: said to make %s fit; it does not" % (what, u["section"]["name"]))
                 changes += 1
+        if plan["together"]:
+            both = {"directives": [d for c in plan["together"] for d in c["directives"]]}
+            new_args = check_change(bindir, d, [os.path.join(d, "memory.link"),
+                                                os.path.join(d, "segments.link")],
+                                    [os.path.join(d, a) if a.endswith(".link") else a
+                                     for a in vlink_args], both, "together")
+            p, v2, link2, map2 = link_and_compare(bindir, d, new_args, "together", False)
+            if link2.returncode != 0 or not p["fits"]:
+                fail("%s: together %s: vlink exits %d" % (label, both["directives"],
+                                                          link2.returncode))
+            run([os.path.join(bindir, "vmap"), map2, "--json", map2 + ".json"], d)
+            problem = compare(p, load(map2 + ".json"))
+            if problem:
+                fail("%s: together: %s" % (label, problem))
+            together += 1
     print("fitting links: %d, same placement" % fitting)
     print("links that do not fit: %d, changes applied: %d" % (unfitting, changes))
-    if fitting == 0 or unfitting == 0 or changes == 0:
+    print("links made to fit by changes together: %d" % together)
+    if fitting == 0 or unfitting == 0 or changes == 0 or together == 0:
         fail("the cases do not cover both kinds of link")
     print("all agree")
 
