@@ -37,9 +37,9 @@ public:
   }
 
   // When no one change makes the whole link fit: growths of the candidate
-  // regions, one section at a time in packing order, each the smallest
-  // that makes that section fit with the growths before it, until every
-  // section fits.
+  // regions, one section at a time in packing order, each the smallest of
+  // its candidates' that makes that section fit with the growths before
+  // it, until every section fits.
   std::vector<Change> together() {
     for (const Unfit &u : plan.unfit)
       for (const Change &c : u.changes)
@@ -67,7 +67,9 @@ public:
         }
       if (!next)
         return {};
-      bool grown = false;
+      // The candidate that needs the least.
+      std::string best;
+      uint64_t best_units = 0;
       for (const Candidate &cand : next->candidates) {
         const std::string target = growth_target(ls, cand.region);
         const uint64_t already = growth.count(target) ? growth[target] : 0;
@@ -78,14 +80,15 @@ public:
         };
         const uint64_t hole = cand.hole.exists ? cand.hole.size : 0;
         const uint64_t first = next->section.size > hole ? next->section.size - hole : 1;
-        if (uint64_t units = smallest_growth(target, first, good, already)) {
-          growth[target] = already + units;
-          grown = true;
-          break;
+        const uint64_t units = smallest_growth(target, first, good, already);
+        if (units && (best.empty() || units < best_units)) {
+          best = target;
+          best_units = units;
         }
       }
-      if (!grown)
+      if (best.empty())
         return {};
+      growth[best] += best_units;
       const TrialResult &r = packed_with(changes_of(growth));
       if (!r.ran)
         return {};
