@@ -103,6 +103,7 @@ public:
   }
 
   int trials_made() const { return made; }
+  bool ran_out() const { return stopped; }
 
 private:
   struct Outcome {
@@ -116,8 +117,10 @@ private:
     const std::string key = change_key(changes);
     auto cached = results.find(key);
     if (cached == results.end()) {
-      if (made >= limits.trials)
+      if (made >= limits.trials) {
+        stopped = true;
         return not_run;
+      }
       ++made;
       cached = results.emplace(key, trial(changes)).first;
     }
@@ -311,18 +314,20 @@ private:
   std::set<std::string> baseline;
   std::map<std::string, TrialResult> results;
   int made = 0;
+  bool stopped = false;
 };
 
 } // namespace
 
-int find_changes(const LinkScript &linkscript, Plan &plan, const Trial &trial,
-                 const SearchLimits &limits) {
+void find_changes(const LinkScript &linkscript, Plan &plan, const Trial &trial,
+                  const SearchLimits &limits) {
   Search search(linkscript, plan, trial, limits);
   for (Unfit &u : plan.unfit)
     search.run(u);
   if (plan.unfit.size() > 1)
     plan.together = search.together();
-  return search.trials_made();
+  plan.trials = search.trials_made();
+  plan.search_stopped = search.ran_out();
 }
 
 } // namespace vplan

@@ -36,16 +36,16 @@ struct TrialResult {
 using Trial = std::function<TrialResult(const std::vector<Change> &changes)>;
 
 struct SearchLimits {
-  int trials = 400;          // trial runs for the whole search
+  int trials = 400;          // trial runs for the whole search (--max-trials)
   int regions_to_add = 3;    // AddRegion answers per section
 };
 
-// Fills plan.unfit[i].changes, and plan.together when no single change
-// makes the whole link fit. `linkscript` is the model the plan was made
-// from (its regions and segments name the candidates); `trial` packs the
-// link with changes made. Returns the number of trial runs made; the
-// search stops early once `limits.trials` is spent.
-int find_changes(const LinkScript &linkscript, Plan &plan, const Trial &trial,
+// Fills plan.unfit[i].changes, plan.together when no single change makes
+// the whole link fit, and plan.trials and plan.search_stopped.
+// `linkscript` is the model the plan was made from (its regions and
+// segments name the candidates); `trial` packs the link with changes made.
+// The search stops once `limits.trials` is spent.
+void find_changes(const LinkScript &linkscript, Plan &plan, const Trial &trial,
                  const SearchLimits &limits = SearchLimits());
 
 } // namespace vplan

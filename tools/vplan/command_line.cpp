@@ -2,13 +2,14 @@
 
 #include "same_file.h"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace vplan {
 
 const char *const usage_text =
-    "Usage: vplan [--json FILE] [--prelink IMAGE] [--sections] [--no-changes] [--]\n"
-    "             VLINK-COMMAND-LINE...\n"
+    "Usage: vplan [--json FILE] [--prelink IMAGE] [--sections] [--no-changes]\n"
+    "             [--max-trials N] [--] VLINK-COMMAND-LINE...\n"
     "       vplan --chips [--json FILE]\n"
     "Runs vlink's own pipeline up to packing on vlink's command line (link scripts,\n"
     "-D, -I, objects, archives, --relax, ...) without running vld or writing an\n"
@@ -21,6 +22,7 @@ const char *const usage_text =
     "                   (the sizes of the final link) instead of from the objects\n"
     "  --sections       also list every placed section by address\n"
     "  --no-changes     do not search for changes that make sections fit\n"
+    "  --max-trials N   pack the link at most N times in that search (400)\n"
     "  --chips          list the chips vlink knows\n"
     "  --help           show this text\n"
     "Exit status: 0 the link fits and no check fired; 1 otherwise (also when\n"
@@ -92,6 +94,14 @@ bool parse_command_line(const std::vector<std::string> &words, CommandLine &cl,
       cl.sections = true;
     } else if (w == "--chips") {
       cl.chips = true;
+    } else if (option_value(words, i, "--max-trials", value, missing)) {
+      char *end = nullptr;
+      const long n = missing ? -1 : std::strtol(value.c_str(), &end, 10);
+      if (missing || *end != '\0' || n < 0 || n > 1000000) {
+        error = "--max-trials needs a number from 0 to 1000000";
+        return false;
+      }
+      cl.max_trials = int(n);
     } else if (w == "--no-changes") {
       cl.no_changes = true;
     } else if (w == "--help") {

@@ -19,6 +19,7 @@ struct CommandLine {
   bool sections = false;          // --sections
   bool chips = false;             // --chips
   bool no_changes = false;        // --no-changes
+  int max_trials = 400;           // --max-trials N
   bool help = false;              // --help
 };
 

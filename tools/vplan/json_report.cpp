@@ -94,6 +94,8 @@ std::string plan_json(const JsonReport &r) {
     out += std::string(i ? ",\n    " : "\n    ") + unfit(p.unfit[i]);
   out += p.unfit.empty() ? "],\n" : "\n  ],\n";
   out += "  \"together\": " + list(p.together, change) + ",\n";
+  out += "  \"search\": {\"trials\": " + std::to_string(p.trials) +
+         ", \"stopped\": " + boolean(p.search_stopped) + "},\n";
   out += "  \"relax_savings\": " + list(p.relax_savings, [](const RelaxSaving &s) {
     return "{\"region\": " + json_string(s.region) + ", \"units\": " + number(s.units) + "}";
   }) + ",\n";

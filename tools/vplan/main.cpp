@@ -1,4 +1,5 @@
-// vplan [--json FILE] [--prelink IMAGE] [--sections] [--no-changes] [--] VLINK-ARGS...
+// vplan [--json FILE] [--prelink IMAGE] [--sections] [--no-changes] [--max-trials N]
+//       [--] VLINK-ARGS...
 // vplan --chips [--json FILE]
 //
 // Runs vlink's own pipeline up to packing on vlink's command line, with
@@ -138,10 +139,14 @@ int main(int argc, char **argv) {
                                 linkplan.args.relax_flag);
     if (plan.relax)
       plan.relax_savings = vplan::relax_savings(linkplan.linkscript);
-    if (!cl.no_changes && !plan.unfit.empty())
-      vplan::find_changes(linkplan.linkscript, plan, [&](const std::vector<vplan::Change> &c) {
-        return vplan::run_trial(settings, c);
-      });
+    if (!cl.no_changes && !plan.unfit.empty()) {
+      vplan::SearchLimits limits;
+      limits.trials = cl.max_trials;
+      vplan::find_changes(
+          linkplan.linkscript, plan,
+          [&](const std::vector<vplan::Change> &c) { return vplan::run_trial(settings, c); },
+          limits);
+    }
   }
   const int status = run.packed && plan.fits() && findings.empty() ? 0 : 1;
 

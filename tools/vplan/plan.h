@@ -110,6 +110,10 @@ struct Plan {
   // When no single change makes every section fit: growths that together
   // do (empty when a single change does, or none was found).
   std::vector<Change> together;
+  // The change search: trial packings made, and whether it stopped for
+  // want of trials before trying every change.
+  int trials = 0;
+  bool search_stopped = false;
   bool fits() const { return unfit.empty(); }
 };
 

@@ -160,6 +160,10 @@ std::string format_plan(const Plan &plan, bool with_sections) {
     out += "\n";
     add_unfit(out, u);
   }
+  if (plan.search_stopped)
+    add(out, "\nThe search for changes stopped after %d trial packings (--max-trials); "
+             "changes not shown were not tried.\n",
+        plan.trials);
   if (!plan.together.empty()) {
     out += "\nTogether these changes make the link fit:\n";
     for (const Change &c : plan.together) {
