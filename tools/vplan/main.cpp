@@ -127,14 +127,11 @@ int main(int argc, char **argv) {
   if (!run.packed && run.status == 0)
     return 0;
 
-  std::vector<std::string> lines;
-  for (const vplan::Message &m : messages)
-    lines.push_back(vplan::message_line(m));
-  vplan::Findings findings;
+  // The checks read the run as plan_link left it, before any trial run,
+  // also when it stopped early (they explain what a parse error cannot).
+  const vplan::Findings findings = vplan::run_checks(linkplan, vplan::message_lines(messages));
   vplan::Plan plan;
   if (run.packed) {
-    // The checks read the run as plan_link left it, before any trial run.
-    findings = vplan::run_checks(linkplan, lines);
     plan = vplan::describe_plan(linkplan.linkscript, linkplan.sections, linkplan.overflow,
                                 linkplan.args.relax_flag);
     if (plan.relax)

@@ -28,18 +28,35 @@ void replay(const Messages &messages) {
     default_message_sink(m.kind, m.text);
 }
 
-std::string message_line(const Message &m) {
-  switch (m.kind) {
-  case MessageKind::Error:
-    return "Error: " + m.text;
-  case MessageKind::Warning:
-    return "Warning: " + m.text;
-  case MessageKind::Text:
-  case MessageKind::LinkerOutput:
-  case MessageKind::LinkerError:
-    break;
+std::vector<std::string> message_lines(const Messages &messages) {
+  // What the default sink writes, as one text.
+  std::string text;
+  for (const Message &m : messages)
+    switch (m.kind) {
+    case MessageKind::Error:
+      text += "Error: " + m.text + "\n";
+      break;
+    case MessageKind::Warning:
+      text += "Warning: " + m.text + "\n";
+      break;
+    case MessageKind::Text:
+      text += m.text;
+      break;
+    case MessageKind::LinkerOutput:
+    case MessageKind::LinkerError:
+      text += m.text + "\n";
+      break;
+    }
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos)
+      end = text.size();
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
   }
-  return m.text;
+  return lines;
 }
 
 const char *message_kind_name(MessageKind kind) {

@@ -38,9 +38,9 @@ private:
 
 // Prints the messages as vlink would have.
 void replay(const Messages &messages);
-// One message as vlink writes it: "Error: TEXT", "Warning: TEXT", the rest
-// as it is.
-std::string message_line(const Message &m);
+// The lines vlink would have printed, in order: "Error: TEXT",
+// "Warning: TEXT", its other text and vld's lines, split at line ends.
+std::vector<std::string> message_lines(const Messages &messages);
 const char *message_kind_name(MessageKind kind);
 
 } // namespace vplan
