@@ -99,6 +99,9 @@ public:
     std::vector<Change> out;
     for (const Change &c : changes_of(growth))
       out.push_back(finished(c, true));
+    // Made in turn, as the trial made them: one's directives may follow
+    // from another's (a subregion that outgrew its parent).
+    set_directives_in_turn(ls, out);
     return out;
   }
 

@@ -271,6 +271,37 @@ bool apply_change(LinkScript &ls, const Change &c) {
   return false;
 }
 
+namespace {
+
+// The kind and name a directive declares: what a later one replaces.
+std::string declares(const std::string &directive) {
+  if (directive.compare(0, 23, "SEGMENT (OVERLAY INFO) ") == 0)
+    return "SEGMENT (OVERLAY INFO)";
+  const size_t first = directive.find(' ');
+  const size_t second = directive.find(' ', first + 1);
+  return directive.substr(0, second);
+}
+
+} // namespace
+
+void set_directives_in_turn(const LinkScript &linkscript, std::vector<Change> &changes) {
+  // The model's objects are never changed, only replaced in its maps, so
+  // a copy of the maps can take the changes while the original stays.
+  LinkScript model = linkscript;
+  for (Change &c : changes) {
+    c.directives = change_directives(model, c);
+    apply_change(model, c);
+  }
+  for (size_t i = 0; i < changes.size(); ++i)
+    for (size_t later = i + 1; later < changes.size(); ++later)
+      for (const std::string &d : changes[later].directives) {
+        auto &mine = changes[i].directives;
+        mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                  [&](const std::string &e) { return declares(e) == declares(d); }),
+                   mine.end());
+      }
+}
+
 std::string segment_directive(const Segment &segment, uint32_t priority,
                               const RegionList &regions) {
   std::string text = "SEGMENT ";

@@ -43,6 +43,12 @@ bool apply_change(LinkScript &linkscript, const Change &change);
 // before it: one per directive to write in place of the old one.
 std::vector<std::string> change_directives(const LinkScript &linkscript, const Change &change);
 
+// The directives of changes made one after the other (as
+// PlanOptions::after_parse makes them): each change's from the model the
+// changes before it left, and a directive that a later change writes again
+// left out of the earlier one. Fills every change's `directives`.
+void set_directives_in_turn(const LinkScript &linkscript, std::vector<Change> &changes);
+
 // The directive declaring a segment, as the language writes it.
 std::string segment_directive(const Segment &segment, uint32_t priority,
                               const RegionList &regions);

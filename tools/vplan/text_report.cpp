@@ -56,10 +56,11 @@ std::string hole_text(const Hole &h) {
 
 void add_region(std::string &out, const Plan &plan, const RegionPlan &r, bool with_sections) {
   const std::string indent(size_t(2 * depth_of(plan, r)), ' ');
-  const char *title = r.kind == "subregion" ? "Subregion" : r.kind == "overlay" ? "Overlay" : "Region";
+  const bool overlay = "overlay" == r.kind;
+  const char *title = overlay ? "Overlay" : r.parent.empty() ? "Region" : "Subregion";
   add(out, "%s%s %s (%s", indent.c_str(), title, r.name.c_str(), r.type.c_str());
   if (!r.parent.empty())
-    add(out, ", %s %s", r.kind == "overlay" ? "in window" : "of", r.parent.c_str());
+    add(out, ", %s %s", overlay ? "in window" : "of", r.parent.c_str());
   add(out, ") 0x%04" PRIx64 "-0x%04" PRIx64 ": size %" PRIu64 ", used %" PRIu64 ", free %" PRIu64,
       r.start, r.end, r.size, r.used, r.free);
   if (r.overrun)

@@ -227,15 +227,19 @@ def gen_case(rng):
                "REGION DM1 0x0000 0x%04x DATA;" % (0x60 * data_scale - 1),
                "REGION DM2 0x1000 0x%04x DATA;" % (0x1000 + 0x80 * data_scale - 1),
                "REGION MB 0x8000 0x803f NOLOAD;"]
-    segments = []
+    segments = ["SEGMENT entry 1 PM;"]
     used = rng.sample(SEGMENTS, rng.randint(3, len(SEGMENTS)))
     for name, code, nobits, options, choices in used:
         segments.append("SEGMENT %s %s %d %s;" % (name, options, rng.randint(1, 9) * 5,
                                                   ", ".join(rng.choice(choices))))
     segments.append("SEGMENT (OVERLAY INFO) %d DM1;" % rng.randint(1, 60))
+    segments.append("START _start;")
     objects = {}
     for k in range(rng.randint(2, 5)):
         lines = ["endian little", "arch 4"]
+        if k == 0:
+            lines.append("section entry alloc code size=4 align=1")
+            lines.append("symbol _start global entry 0")
         for name, code, nobits, options, choices in used:
             for j in range(rng.randint(0, 2)):
                 size = rng.randint(4, 24) * (code_scale if code else data_scale)
