@@ -169,7 +169,7 @@ private:
       c.units = hi;
       if (good(c))
         break;
-      if (hi == cap || made >= limits.trials)
+      if (hi == cap || stopped)
         return 0;
       lo = hi;
       hi = std::min(cap, hi * 2);
