@@ -42,6 +42,7 @@ std::string hole(const Hole &h) {
 std::string region(const RegionPlan &r) {
   return "{\"name\": " + json_string(r.name) + ", \"kind\": " + json_string(r.kind) +
          ", \"type\": " + json_string(r.type) + ", \"parent\": " + name_or_null(r.parent) +
+         ", \"window\": " + boolean(r.window) +
          ", \"start\": " + number(r.start) + ", \"end\": " + number(r.end) +
          ", \"size\": " + number(r.size) + ", \"used\": " + number(r.used) +
          ", \"free\": " + number(r.free) + ", \"overrun\": " + number(r.overrun) +

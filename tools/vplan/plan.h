@@ -52,6 +52,7 @@ struct RegionPlan {
   std::string kind;   // "region", "subregion" or "overlay"
   std::string type;   // "code", "data" or "noload"
   std::string parent; // a subregion's parent, an overlay's window; "" for a region
+  bool window = false; // overlays were made from it: its addresses are theirs
   uint64_t start = 0; // script addresses
   uint64_t end = 0;
   uint64_t size = 0;

@@ -60,6 +60,7 @@ RegionPlan region_plan(const Model &m, const Region &r) {
   p.kind = kind_of(r);
   p.type = type_of(r);
   p.parent = parent_name(m.linkscript.regions, r);
+  p.window = r.is_overlaid();
   p.start = script_address(r, r.get_start());
   p.end = script_address(r, r.get_end());
   p.size = uint64_t{r.get_end()} - r.get_start() + 1;

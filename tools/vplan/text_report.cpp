@@ -59,6 +59,8 @@ void add_region(std::string &out, const Plan &plan, const RegionPlan &r, bool wi
   const bool overlay = "overlay" == r.kind;
   const char *title = overlay ? "Overlay" : r.parent.empty() ? "Region" : "Subregion";
   add(out, "%s%s %s (%s", indent.c_str(), title, r.name.c_str(), r.type.c_str());
+  if (r.window)
+    out += ", overlay window";
   if (!r.parent.empty())
     add(out, ", %s %s", overlay ? "in window" : "of", r.parent.c_str());
   add(out, ") 0x%04" PRIx64 "-0x%04" PRIx64 ": size %" PRIu64 ", used %" PRIu64 ", free %" PRIu64,
@@ -99,8 +101,8 @@ std::string neighbour(bool has, const SectionRef &s, const char *end_text,
 
 void add_unfit(std::string &out, const Unfit &u) {
   const SectionRef &s = u.section;
-  add(out, "Does not fit: %s, %" PRIu64 " units at a 2**%" PRIu32 " boundary, segment %s", named(s).c_str(),
-      s.size, s.alignment, s.segment.empty() ? "(none)" : s.segment.c_str());
+  add(out, "Does not fit: %s, %" PRIu64 " units at a 2**%" PRIu32 " boundary, segment %s",
+      named(s).c_str(), s.size, s.alignment, s.segment.empty() ? "(none)" : s.segment.c_str());
   if (u.status == Unfit::OverPacked)
     add(out, "; over-packed past the end of %s", u.region.c_str());
   else if (u.status == Unfit::Overflow)
@@ -123,12 +125,6 @@ void add_unfit(std::string &out, const Unfit &u) {
     switch (c.kind) {
     case Change::Grow:
       add(out, "  change: grow %s by %" PRIu64 " units", c.region.c_str(), c.units);
-      if (!c.overlaps.empty()) {
-        out += " (it then lies over";
-        for (const std::string &o : c.overlaps)
-          out += " " + o;
-        out += ")";
-      }
       break;
     case Change::AddRegion:
       add(out, "  change: add %s to segment %s", c.region.c_str(), c.segment.c_str());
@@ -144,8 +140,13 @@ void add_unfit(std::string &out, const Unfit &u) {
       }
       break;
     }
-    out += c.link_fits ? " (the link then fits)" : " (this section then fits)";
-    out += ", writing:\n";
+    out += c.link_fits ? " (the link then fits" : " (this section then fits";
+    if (!c.overlaps.empty()) {
+      out += "; " + c.region + " then lies over";
+      for (size_t i = 0; i < c.overlaps.size(); ++i)
+        out += (i ? ", " : " ") + c.overlaps[i];
+    }
+    out += "), writing:\n";
     for (const std::string &d : c.directives)
       out += "      " + d + "\n";
   }
