@@ -27,18 +27,12 @@
 
 namespace {
 
-// Ends a run early: what vld said so far, then failure.
-int failure_exit() {
-  OutputManager::Instance()->dump_vld_msgs();
-  return 1;
-}
-
 // The preprocessed text: a temporary file unless the user keeps it with
 // --dump-pp, done with once parsed, and gone also when the run ends
 // before that.
 class PreprocessedText : NoCopy {
 public:
-  PreprocessedText(const Arguments &args_) : args(args_) {}
+  explicit PreprocessedText(const Arguments &args_) : args(args_) {}
   ~PreprocessedText() {
     if (temporary())
       remove_temporary(path.c_str());

@@ -85,6 +85,11 @@ void OutputManager::dump_vld_msgs() {
              [](const std::string &line) { emit_message(MessageKind::LinkerError, line); });
 }
 
+int failure_exit() {
+  OutputManager::Instance()->dump_vld_msgs();
+  return 1;
+}
+
 void OutputManager::dump_vld_msgs(FILE *out_stream, FILE *err_stream) {
   auto to = [](FILE *stream) {
     return [stream](const std::string &line) {

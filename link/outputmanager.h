@@ -48,6 +48,10 @@ private:
   std::map<size_t, std::vector<std::string>> runs_err;
 };
 
+// Ends a run early: prints what vld said so far (dump_vld_msgs) and
+// returns the failure status, 1.
+int failure_exit();
+
 // Appends the lines of `in` (split at '\n' only, the newline dropped) to
 // `lines`. An empty line inside is kept; an unterminated last line is kept
 // when it is not empty.

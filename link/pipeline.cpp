@@ -69,12 +69,6 @@
 
 namespace {
 
-// Ends a run early: what vld said so far, then failure.
-int failure_exit() {
-  OutputManager::Instance()->dump_vld_msgs();
-  return 1;
-}
-
 // The stages after the plan: trial relaxation and the final link.
 int finish_link(LinkPlan &plan) {
   const std::string argv0 = program_name;
@@ -123,6 +117,9 @@ int link_main(int argc, char **argv) {
   const int planned = plan_link(argc, argv, PlanOptions(), plan);
   if (!plan.packed)
     return planned;
+  // The regions hold every placed section from here on; the list of them
+  // all is for callers that look at the plan itself.
+  plan.sections.clear();
   try {
     return finish_link(plan);
   } catch (const FatalExit &end) {
