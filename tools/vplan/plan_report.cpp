@@ -80,8 +80,8 @@ RegionPlan region_plan(const Model &m, const Region &r) {
     const uint64_t hi = lo + ps.section->get_size(); // one past
     if (lo > r.get_end())
       break;
-    if (hi <= r.get_start() && !(hi == lo && lo == r.get_start()))
-      continue;
+    if (lo < r.get_start() && hi <= r.get_start())
+      continue; // wholly below (a subregion's parent holds it)
     aligns.insert(ps.section->get_alignment());
     const uint64_t inside =
         std::min<uint64_t>(hi, uint64_t{r.get_end()} + 1) - std::max<uint64_t>(lo, r.get_start());
