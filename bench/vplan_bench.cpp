@@ -9,6 +9,7 @@
 //   vlink_own_s  vlink's own seconds
 //   vplan_s      vplan's seconds (wall time: it starts no other program)
 //   vplan_vs_vlink  vplan_s / vlink_own_s: at most 1 is the requirement
+//   json_s       vplan's seconds with --json FILE (every section written)
 // At the end a table of the four links.
 
 #include "pipeline_link.h"
@@ -27,7 +28,7 @@ using namespace bench::pipeline_link;
 constexpr int rounds = 5;
 
 struct Figures {
-  double vlink_own_s, vplan_s;
+  double vlink_own_s, vplan_s, json_s;
 };
 std::map<std::pair<int, bool>, Figures> figures; // (sections, relax)
 
@@ -37,22 +38,27 @@ void plan(benchmark::State &state, bool relax) {
   const std::string extra = relax ? " --relax" : "";
   const std::string vplan = "cd '" + in.dir + "' && '" VLINK_BIN_DIR "/vplan' app.link" +
                             in.words + extra + " -o app.elf > /dev/null";
+  const std::string vplan_json = "cd '" + in.dir + "' && '" VLINK_BIN_DIR
+                                 "/vplan' --json plan.json app.link" + in.words + extra +
+                                 " -o app.elf > /dev/null";
   // The link fits (status 0): what is timed is the plan, not the search
   // for changes.
   must(vplan);
-  std::vector<double> own, planned;
+  std::vector<double> own, planned, with_json;
   for (auto _ : state) {
     for (int r = 0; r < rounds; ++r) {
       own.push_back(time_vlink(in, extra).own);
       planned.push_back(seconds_of(vplan));
+      with_json.push_back(seconds_of(vplan_json));
     }
     state.SetIterationTime(median(planned));
   }
-  const Figures f{median(own), median(planned)};
+  const Figures f{median(own), median(planned), median(with_json)};
   figures[{sections, relax}] = f;
   state.counters["vlink_own_s"] = f.vlink_own_s;
   state.counters["vplan_s"] = f.vplan_s;
   state.counters["vplan_vs_vlink"] = f.vplan_s / f.vlink_own_s;
+  state.counters["json_s"] = f.json_s;
 }
 
 void BM_plan(benchmark::State &state) { plan(state, false); }
@@ -62,13 +68,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-9s %-6s %10s %10s %7s\n", "sections", "link", "vlink own", "vplan",
-                "ratio");
+    std::printf("\n%-9s %-6s %10s %10s %7s %12s %7s\n", "sections", "link", "vlink own",
+                "vplan", "ratio", "vplan --json", "ratio");
     for (bool relax : {false, true})
       for (const auto &[key, f] : figures)
         if (key.second == relax)
-          std::printf("%-9d %-6s %9.3fs %9.3fs %7.2f\n", key.first, relax ? "relax" : "plain",
-                      f.vlink_own_s, f.vplan_s, f.vplan_s / f.vlink_own_s);
+          std::printf("%-9d %-6s %9.3fs %9.3fs %7.2f %11.3fs %7.2f\n", key.first,
+                      relax ? "relax" : "plain", f.vlink_own_s, f.vplan_s,
+                      f.vplan_s / f.vlink_own_s, f.json_s, f.json_s / f.vlink_own_s);
   }
 };
 

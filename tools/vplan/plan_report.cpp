@@ -73,7 +73,7 @@ RegionPlan region_plan(const Model &m, const Region &r) {
   auto named = m.alignments.find(&r);
   if (named != m.alignments.end())
     aligns = named->second;
-  std::map<std::string, uint64_t> by_segment;
+  std::map<const Segment *, uint64_t> by_segment;
   const Region &holder = placement_holder(r);
   for (const PlacedSection &ps : holder.placed()) {
     const uint64_t lo = ps.address;
@@ -85,18 +85,19 @@ RegionPlan region_plan(const Model &m, const Region &r) {
     aligns.insert(ps.section->get_alignment());
     const uint64_t inside =
         std::min<uint64_t>(hi, uint64_t{r.get_end()} + 1) - std::max<uint64_t>(lo, r.get_start());
-    const SegmentPointer &seg = ps.section->get_segment();
-    by_segment[seg ? seg->get_name() : ""] += inside;
+    by_segment[ps.section->get_segment().get()] += inside;
     p.sections.push_back(section_ref(holder, *ps.section, ps.address));
   }
   if (aligns.empty())
     aligns.insert(0);
   for (uint32_t a : aligns)
     p.holes.push_back(largest_hole(r, a, none));
-  for (const auto &[name, units] : by_segment)
-    p.segments.push_back({name, units});
-  std::stable_sort(p.segments.begin(), p.segments.end(),
-                   [](const SegmentUse &a, const SegmentUse &b) { return a.units > b.units; });
+  for (const auto &[seg, units] : by_segment)
+    p.segments.push_back({seg ? seg->get_name() : "", units});
+  // Most units first; equals by name.
+  std::sort(p.segments.begin(), p.segments.end(), [](const SegmentUse &a, const SegmentUse &b) {
+    return a.units != b.units ? a.units > b.units : a.name < b.name;
+  });
   return p;
 }
 
@@ -145,7 +146,8 @@ Unfit describe_unfit(const Model &m, const Section &s) {
   return u;
 }
 
-void find_placements(Model &m, const RegionPointer &overflow) {
+void find_placements(Model &m, const RegionPointer &overflow, size_t sections) {
+  m.placed.reserve(sections);
   for (const auto &[name, r] : m.linkscript.regions)
     if (!is_subregion(*r))
       for (const PlacedSection &ps : r->placed())
@@ -168,7 +170,7 @@ bool fits(const Model &m, const Section &s) {
 std::set<std::string> unfit_keys(const LinkScript &linkscript, const SectionList &sections,
                                  const RegionPointer &overflow) {
   Model m{linkscript, overflow.get(), {}, {}, {}};
-  find_placements(m, overflow);
+  find_placements(m, overflow, sections.size());
   std::set<std::string> keys;
   for (const SectionPointer &s : sections)
     if (!fits(m, *s))
@@ -179,17 +181,20 @@ std::set<std::string> unfit_keys(const LinkScript &linkscript, const SectionList
 Plan describe_plan(const LinkScript &linkscript, const SectionList &sections,
                    const RegionPointer &overflow, bool relax) {
   Model m{linkscript, overflow.get(), {}, {}, {}};
-  find_placements(m, overflow);
+  find_placements(m, overflow, sections.size());
   std::vector<const Section *> unfit_order;
+  std::map<const Segment *, std::set<uint32_t>> by_segment;
   for (const SectionPointer &s : sections) {
     if (s->get_segment())
-      for (const RegionPointer &r : s->get_segment()->get_regions())
-        m.alignments[r.get()].insert(s->get_alignment());
+      by_segment[s->get_segment().get()].insert(s->get_alignment());
     if (!fits(m, *s)) {
       m.unfit.insert(s.get());
       unfit_order.push_back(s.get());
     }
   }
+  for (const auto &[seg, aligns] : by_segment)
+    for (const RegionPointer &r : seg->get_regions())
+      m.alignments[r.get()].insert(aligns.begin(), aligns.end());
 
   Plan plan;
   plan.relax = relax;
