@@ -1,5 +1,7 @@
 #include "text_report.h"
 
+#include "printable_name.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -25,8 +27,11 @@ void add(std::string &out, const char *format, ...) {
   va_end(ap);
 }
 
+// Names from the objects as messages show them: a control byte in a name
+// would otherwise break the report's lines.
 std::string named(const SectionRef &s) {
-  return s.file.empty() ? s.name : s.name + " (" + s.file + ")";
+  const std::string name = fileio::printable_name(s.name);
+  return s.file.empty() ? name : name + " (" + fileio::printable_name(s.file) + ")";
 }
 
 int depth_of(const Plan &plan, const RegionPlan &r) {
