@@ -63,6 +63,13 @@ uint32_t measure_sections(const PlanOptions &options, LinkPlan &plan, SectionLis
   case SizeSource::Image:
     return apply_prelink_image(options.image, sections);
   case SizeSource::Objects:
+    // What the prelink leaves, with the objects' sizes: the sections that
+    // have a size, in the order of their ids (resize_sections), which is
+    // the order packing breaks its ties by.
+    sections.remove_if([](const SectionPointer &s) { return s->get_size() == 0; });
+    sections.sort([](const SectionPointer &a, const SectionPointer &b) {
+      return a->get_id() < b->get_id();
+    });
     break;
   }
   return 0;
