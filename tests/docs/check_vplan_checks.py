@@ -4,7 +4,8 @@
 Usage: check_vplan_checks.py SOURCE_ROOT PAGE
 
 Every kind key a check gives its findings (`f.kind = "..."`, or either
-text of a choice `f.kind = COND ? "a" : "b"`, in tools/vplan/*.cpp) must
+text of a choice `f.kind = COND ? "a" : "b"`, in tools/vplan/*.cpp; a
+comparison such as `f.kind == "..."` names no check) must
 have a section of its own on the page ("## KEY") and a row in its table of
 checks; every section of that form must belong to a check the sources
 still have. Every JSON key of `vplan --chips` (the `\"key\":` texts of
@@ -22,7 +23,8 @@ def main():
     kinds = set()
     for source in sorted((root / "tools" / "vplan").glob("*.cpp")):
         text = source.read_text()
-        for assignment in re.findall(r'\.kind\s*=\s*([^;]*);', text):
+        # An assignment, not a comparison (`.kind == "x"`).
+        for assignment in re.findall(r'\.kind\s*=(?!=)\s*([^;]*);', text):
             kinds.update(re.findall(r'"([a-z0-9-]+)"', assignment))
     sections = set(re.findall(r'^## ([a-z0-9-]+)$', page, re.M))
     rows = set(re.findall(r'^\| \[`([a-z0-9-]+)`\]', page, re.M))

@@ -3,6 +3,7 @@
 #include "check_support.h"
 
 #include "check_input.h"
+#include "model_view.h"
 
 #include "region.h"
 #include "section.h"
@@ -28,10 +29,6 @@ std::string describe(const SourceLocation &location) {
   return location.file + ":" + std::to_string(location.line);
 }
 
-uint32_t script_address(const Region &region, uint32_t address) {
-  return region.is_code() ? address & ~Region::codebit : address;
-}
-
 std::string hex(uint32_t value) {
   char text[16];
   snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
@@ -39,20 +36,8 @@ std::string hex(uint32_t value) {
 }
 
 std::string address_range(const Region &region) {
-  return hex(script_address(region, region.get_start())) + "-" +
-         hex(script_address(region, region.get_end()));
-}
-
-const char *region_kind(const Region &region) {
-  switch (region.get_type()) {
-  case CodeRegion:
-    return "CODE";
-  case DataRegion:
-    return "DATA";
-  case NoLoadRegion:
-    return "NOLOAD";
-  }
-  return "?";
+  return hex(uint32_t(script_address(region, region.get_start()))) + "-" +
+         hex(uint32_t(script_address(region, region.get_end())));
 }
 
 std::string describe_section(const Section &section) {

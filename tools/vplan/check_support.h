@@ -25,18 +25,11 @@ SourcePosition position_of(const SourceLocation &location);
 // "FILE:LINE", for a place mentioned inside a message; empty when unknown.
 std::string describe(const SourceLocation &location);
 
-// An address as the link script wrote it: without the code bit that
-// every code region carries.
-uint32_t script_address(const Region &region, uint32_t address);
-
 // "0x1ff".
 std::string hex(uint32_t value);
 
 // "0x100-0x1ff": the region's bounds in the link script's addresses.
 std::string address_range(const Region &region);
-
-// "CODE", "DATA" or "NOLOAD".
-const char *region_kind(const Region &region);
 
 // "'name' from 'file'" for one section, or "'name'" for one of no file.
 std::string describe_section(const Section &section);

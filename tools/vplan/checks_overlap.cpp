@@ -14,6 +14,7 @@
 // in the shared addresses where there is one.
 #include "check_input.h"
 #include "check_support.h"
+#include "model_view.h"
 
 #include "region.h"
 #include "section.h"
@@ -31,15 +32,12 @@ bool declared_before(const Region *a, const Region *b) {
   return a->declared_at.parsed_line < b->declared_at.parsed_line;
 }
 
-// A section of either region placed within [from, to], if any.
+// The first section of the region with units placed within [from, to], if
+// any.
 const PlacedSection *placed_within(const Region &region, uint32_t from, uint32_t to) {
-  for (const PlacedSection &placed : region.placed()) {
-    uint64_t last = uint64_t(placed.address) + placed.section->get_size();
-    if (placed.section->get_size() != 0)
-      --last;
-    if (placed.address <= to && last >= from)
+  for (const PlacedSection &placed : region.placed())
+    if (units_within(placed, from, to) != 0)
       return &placed;
-  }
   return nullptr;
 }
 
@@ -65,9 +63,9 @@ Finding finding_for(const Region &earlier, const Region &later) {
     placed = placed_within(moved, from, to);
   if (placed)
     f.message += "; section " + describe_section(*placed->section) + " is placed at " +
-                 hex(script_address(other, placed->address)) + " in the shared addresses";
-  const std::string shared = hex(script_address(other, from)) + "-" +
-                             hex(script_address(other, to));
+                 hex(uint32_t(script_address(other, placed->address))) + " in the shared addresses";
+  const std::string shared = hex(uint32_t(script_address(other, from))) + "-" +
+                             hex(uint32_t(script_address(other, to)));
   if (window)
     f.advice = "Move the overlay window '" + moved.get_name() + "' off '" + other.get_name() +
                "', or end '" + other.get_name() + "' before it: loading an overlay overwrites "

@@ -8,6 +8,7 @@
 // region, at the segment's directive, with the first section as example.
 #include "check_input.h"
 #include "check_support.h"
+#include "model_view.h"
 
 #include "region.h"
 #include "section.h"
@@ -40,7 +41,7 @@ Finding finding_for(const Misplaced &m) {
   if (m.segment)
     f.where = position_of(m.segment->declared_at);
   f.message = "segment '" + segment + "' places " + (code ? "code" : "data") + " in " +
-              region_kind(*m.region) + " region '" + region + "': section " +
+              type_keyword(m.region->get_type()) + " region '" + region + "': section " +
               describe_section(*m.first);
   if (m.count > 1)
     f.message += " and " + std::to_string(m.count - 1) + " more";

@@ -10,6 +10,7 @@
 #include "chips.h"
 
 #include "dspinfo.h"
+#include "json_writer.h"
 
 #include <bit>
 #include <cerrno>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using vmap::json_string;
 
 struct ChipRow {
   const dspinfo *chip;
@@ -48,25 +51,6 @@ std::string joined(const std::vector<std::string> &names, const char *separator)
   for (const std::string &name : names)
     text += (text.empty() ? "" : separator) + name;
   return text;
-}
-
-// Chip names are plain words; still, a name is written as a JSON string
-// whatever it holds.
-std::string json_string(const std::string &text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 void print_text(FILE *out, const std::vector<ChipRow> &rows) {

@@ -27,7 +27,7 @@ const char *const usage_text =
     "  --help           show this text\n"
     "Exit status: 0 the link fits and no check fired; 1 otherwise (also when\n"
     "vlink's part of the command line is wrong: vlink's message says why);\n"
-    "2 bad usage of vplan's own options.\n";
+    "2 bad usage of vplan's own options, or an output that cannot be written.\n";
 
 namespace {
 

@@ -147,11 +147,16 @@ int main(int argc, char **argv) {
   }
   const int status = run.packed && plan.fits() && findings.empty() ? 0 : 1;
 
+  bool written = true;
   if (cl.json != "-") {
     std::fputs(vplan::format_plan(plan, cl.sections).c_str(), stdout);
     std::fputs(verdict(plan, run.packed, findings.size()).c_str(), stdout);
+    // A plan lost on a full disk must not pass for a clean link.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "vplan: cannot write the plan: %s\n", std::strerror(errno));
+      written = false;
+    }
   }
-  std::fflush(stdout);
   std::fputs(vplan::format_findings(findings).c_str(), stderr);
   if (!cl.json.empty()) {
     const vplan::JsonReport report{plan, messages, findings, run.packed, !cl.prelink.empty(),
@@ -159,5 +164,5 @@ int main(int argc, char **argv) {
     if (!emit(cl.json, vplan::plan_json(report)))
       return 2;
   }
-  return status;
+  return written ? status : 2;
 }

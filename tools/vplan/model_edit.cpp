@@ -22,18 +22,6 @@ const Region *find_region(const LinkScript &ls, const std::string &name) {
   return it == ls.regions.end() ? nullptr : it->second.get();
 }
 
-const char *type_keyword(RegionType type) {
-  switch (type) {
-  case CodeRegion:
-    return "CODE";
-  case DataRegion:
-    return "DATA";
-  case NoLoadRegion:
-    return "NOLOAD";
-  }
-  return "DATA";
-}
-
 unsigned overlay_word_bits(const Overlay &o) {
   switch (o.get_width()) {
   case phdr_flags_16bits:

@@ -63,6 +63,18 @@ const char *type_of(const Region &r) {
   return "data";
 }
 
+const char *type_keyword(RegionType type) {
+  switch (type) {
+  case CodeRegion:
+    return "CODE";
+  case DataRegion:
+    return "DATA";
+  case NoLoadRegion:
+    return "NOLOAD";
+  }
+  return "DATA";
+}
+
 uint64_t script_address(const Region &r, uint64_t address) {
   uint64_t shown = address;
   if (r.is_code())
@@ -149,12 +161,15 @@ uint64_t units_used(const Region &r, const SectionSet &skip) {
       break;
     if (skip.count(p.section.get()))
       continue;
-    const uint64_t lo = std::max<uint64_t>(p.address, from);
-    const uint64_t hi = std::min<uint64_t>(uint64_t{p.address} + p.section->get_size(), to + 1);
-    if (hi > lo)
-      used += hi - lo;
+    used += units_within(p, from, to);
   }
   return used;
+}
+
+uint64_t units_within(const PlacedSection &p, uint64_t from, uint64_t to) {
+  const uint64_t lo = std::max<uint64_t>(p.address, from);
+  const uint64_t hi = std::min<uint64_t>(uint64_t{p.address} + p.section->get_size(), to + 1);
+  return hi > lo ? hi - lo : 0;
 }
 
 uint64_t overrun(const Region &r) {

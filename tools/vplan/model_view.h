@@ -28,7 +28,10 @@ bool is_subregion(const Region &r);
 // addresses that overlays were made from); "" for a plain region.
 std::string parent_name(const RegionMap &regions, const Region &r);
 const char *kind_of(const Region &r);
+// "code", "data" or "noload" (the JSON's and the text's word).
 const char *type_of(const Region &r);
+// "CODE", "DATA" or "NOLOAD": the keyword a directive writes.
+const char *type_keyword(RegionType type);
 
 // An address of the model as the link script writes it.
 uint64_t script_address(const Region &r, uint64_t address);
@@ -48,6 +51,9 @@ Hole largest_hole(const Region &r, uint32_t alignment, const SectionSet &skip);
 uint64_t units_used(const Region &r, const SectionSet &skip);
 // Units over-packed code runs past r's end.
 uint64_t overrun(const Region &r);
+
+// The units of a placed section that lie within [from, to] (0: none).
+uint64_t units_within(const PlacedSection &p, uint64_t from, uint64_t to);
 
 } // namespace vplan
 

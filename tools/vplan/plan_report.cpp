@@ -83,9 +83,7 @@ RegionPlan region_plan(const Model &m, const Region &r) {
     if (lo < r.get_start() && hi <= r.get_start())
       continue; // wholly below (a subregion's parent holds it)
     aligns.insert(ps.section->get_alignment());
-    const uint64_t inside =
-        std::min<uint64_t>(hi, uint64_t{r.get_end()} + 1) - std::max<uint64_t>(lo, r.get_start());
-    by_segment[ps.section->get_segment().get()] += inside;
+    by_segment[ps.section->get_segment().get()] += units_within(ps, r.get_start(), r.get_end());
     p.sections.push_back(section_ref(holder, *ps.section, ps.address));
   }
   if (aligns.empty())
