@@ -40,13 +40,13 @@ void InputSection::output(const std::string &indent, FILE *out) {
   // The file pattern ends in "*" so that it also matches names continuing
   // after the object's own name.
   fprintf(out, "%s%s%s*(%s)%s\n", indent.c_str(), keep ? "KEEP(" : "",
-          escape_name(filename).c_str(), escape_name(name).c_str(), keep ? ")" : "");
+          escape_name(get_filename()).c_str(), escape_name(name).c_str(), keep ? ")" : "");
 }
 
 void InputSection::output_numbered(const std::string &indent, FILE *out) {
   const bool keep = kept(segment);
   fprintf(out, "%sS%04x : { %s%s*(%s)%s }\n", indent.c_str(), static_cast<unsigned>(id),
-          keep ? "KEEP(" : "", escape_name(filename).c_str(), escape_name(name).c_str(),
+          keep ? "KEEP(" : "", escape_name(get_filename()).c_str(), escape_name(name).c_str(),
           keep ? ")" : "");
 }
 

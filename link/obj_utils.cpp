@@ -386,9 +386,10 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
     octets_per_data_address = static_cast<int>(object_octets_per_byte(generation));
   if (endianness == 2)
     endianness = bfd_big_endian(abfd) ? 0 : 1;
+  const ObjectNamesPointer names(new ObjectNames(filename, real_filename));
   for (const SectionRecord &r : records)
     if (interesting_section(r))
-      result.push_back(InputSectionPointer(new InputSection(filename, real_filename, r)));
+      result.push_back(InputSectionPointer(new InputSection(names, r)));
 }
 
 void get_sections(const std::string &filename, InputSectionList &result) {
