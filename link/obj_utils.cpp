@@ -404,15 +404,28 @@ void get_sections(const std::string &filename, InputSectionList &result) {
   } else if (bfd_check_format(abfd, bfd_archive)) {
     // A damaged archive may lead the library back to a member it has
     // already handed out; that would never end, so it counts as damage.
-    std::set<bfd *> seen;
+    // Members are known by where the archive holds them: one that has been
+    // read is closed once the library has found the next, so its memory
+    // serves the next member instead of piling up for the whole archive.
+    std::set<file_ptr> seen;
     bool last_member_reported = false;
     bfd *member = nullptr;
     for (;;) {
       bfd_set_error(bfd_error_no_error);
-      member = bfd_openr_next_archived_file(abfd, member);
+      bfd *next = bfd_openr_next_archived_file(abfd, member);
+      if (next == member && member) {
+        bfd_set_error(bfd_error_malformed_archive);
+        break;
+      }
+      if (member) {
+        const bfd_error_type walk = bfd_get_error();
+        bfd_close(member);
+        bfd_set_error(walk);
+      }
+      member = next;
       if (!member)
         break;
-      if (!seen.insert(member).second) {
+      if (!seen.insert(member->proxy_origin).second) {
         bfd_set_error(bfd_error_malformed_archive);
         break;
       }
