@@ -8,6 +8,7 @@
 #include "segment_fwd.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 class SegmentIndex;
@@ -79,6 +80,9 @@ public:
   uint32_t get_octets_per_byte() const { return octets_per_byte; }
 
 private:
+  // The pattern that selects this section in a script, then `pattern_end`.
+  void output_pattern(FILE *out, std::string_view pattern_end) const;
+
   ObjectNamesPointer names;
   uint32_t flags;
   uint32_t octets_per_byte;
