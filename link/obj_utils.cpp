@@ -11,6 +11,7 @@
 
 #include "globals.h"
 #include "inputsection.h"
+#include "mapped_object.h"
 #include "warn.h"
 
 #include <bfd.h>
@@ -394,7 +395,7 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
 
 void get_sections(const std::string &filename, InputSectionList &result) {
   init_library();
-  bfd *abfd = bfd_openr(filename.c_str(), nullptr);
+  bfd *abfd = open_mapped_object(filename.c_str());
   if (!abfd) {
     error("Error reading '%s': %s\n", filename.c_str(), library_message());
     return;
@@ -454,7 +455,7 @@ void get_sections(const std::string &filename, InputSectionList &result) {
 
 void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
   init_library();
-  bfd *abfd = bfd_openr(path.c_str(), nullptr);
+  bfd *abfd = open_mapped_object(path.c_str());
   if (!abfd) {
     error("Error reading '%s': %s\n", path.c_str(), library_message());
     return;
