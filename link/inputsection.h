@@ -8,10 +8,12 @@
 #include "segment_fwd.h"
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 class SegmentIndex;
+namespace ldscript {
+class Line;
+}
 
 // The names of the object some sections were read from: `filename` is the
 // object's name (the member name for an archive member), `real_filename`
@@ -80,8 +82,8 @@ public:
   uint32_t get_octets_per_byte() const { return octets_per_byte; }
 
 private:
-  // The pattern that selects this section in a script, then `pattern_end`.
-  void output_pattern(FILE *out, std::string_view pattern_end) const;
+  // The pattern that selects this section in a script.
+  void output_pattern(ldscript::Line &line) const;
 
   ObjectNamesPointer names;
   uint32_t flags;

@@ -30,38 +30,32 @@ void InputSection::maybe_output_alignment_directive(const std::string &indent, F
   // the value is computed in 64 bits; the shift must stay defined whatever
   // power a malformed object declares.
   const unsigned long long value = alignment < 64 ? 1ull << alignment : 0ull;
-  ldscript::put(out, indent);
-  ldscript::put(out, ". = ALIGN(0x");
-  ldscript::put_hex(out, value, 1);
-  ldscript::put(out, ");\n");
+  ldscript::Line(out).put(indent).put(". = ALIGN(0x").put_hex(value, 1).put(");\n");
 }
 
 // The input-section description of this one section: the file pattern ends
 // in "*" so that it also matches names continuing after the object's own
-// name. `pattern_end` follows it.
-void InputSection::output_pattern(FILE *out, std::string_view pattern_end) const {
+// name.
+void InputSection::output_pattern(ldscript::Line &line) const {
   const bool keep = kept(segment);
   if (keep)
-    ldscript::put(out, "KEEP(");
-  ldscript::put_escaped(out, get_filename());
-  ldscript::put(out, "*(");
-  ldscript::put_escaped(out, name);
-  ldscript::put(out, keep ? "))" : ")");
-  ldscript::put(out, pattern_end);
+    line.put("KEEP(");
+  line.put_escaped(get_filename()).put("*(").put_escaped(name).put(keep ? "))" : ")");
 }
 
 void InputSection::output(const std::string &indent, FILE *out) {
   maybe_output_alignment_directive(indent, out);
-  ldscript::put(out, indent);
-  output_pattern(out, "\n");
+  ldscript::Line line(out);
+  line.put(indent);
+  output_pattern(line);
+  line.put("\n");
 }
 
 void InputSection::output_numbered(const std::string &indent, FILE *out) {
-  ldscript::put(out, indent);
-  ldscript::put(out, "S");
-  ldscript::put_hex(out, id, 4);
-  ldscript::put(out, " : { ");
-  output_pattern(out, " }\n");
+  ldscript::Line line(out);
+  line.put(indent).put("S").put_hex(id, 4).put(" : { ");
+  output_pattern(line);
+  line.put(" }\n");
 }
 
 void InputSection::output_numbered_with_alignment(const std::string &indent, FILE *out) {

@@ -47,7 +47,7 @@ void Region::output_numbered_sections(const std::string &indent, FILE *out) {
   const std::string placement = indent + "  > " + name + " :" + name + "\n\n";
   for (const PlacedSection &entry : sections) {
     entry.section->output_numbered_with_alignment(inner, out);
-    ldscript::put(out, placement);
+    ldscript::Line(out).put(placement);
   }
   if (has_checksum_section) {
     fprintf(out, "    SCHECKSUM : { *(__CHECKSUM) }\n");
@@ -108,10 +108,8 @@ void Region::output_sections(const std::string &indent, FILE *out) {
     // Relaxation may shrink the code before this section; it must not move
     // below the bottom of the range it was packed into.
     if (entry.from > lowest_poss_addr_after_relaxation) {
-      ldscript::put(out, indent);
-      ldscript::put(out, "  . += MAX(0x");
-      ldscript::put_hex(out, entry.from, 6);
-      ldscript::put(out, ", 0 + ABSOLUTE(.)) - ABSOLUTE(.);\n");
+      ldscript::Line(out).put(indent).put("  . += MAX(0x").put_hex(entry.from, 6).put(
+          ", 0 + ABSOLUTE(.)) - ABSOLUTE(.);\n");
       lowest_poss_addr_after_relaxation = entry.from;
     }
     section.output(inner, out);
