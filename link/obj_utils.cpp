@@ -11,7 +11,7 @@
 
 #include "globals.h"
 #include "inputsection.h"
-#include "mapped_object.h"
+#include "object_in_memory.h"
 #include "warn.h"
 
 #include <bfd.h>
@@ -395,7 +395,7 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
 
 void get_sections(const std::string &filename, InputSectionList &result) {
   init_library();
-  bfd *abfd = open_mapped_object(filename.c_str());
+  bfd *abfd = open_object_in_memory(filename.c_str());
   if (!abfd) {
     error("Error reading '%s': %s\n", filename.c_str(), library_message());
     return;
@@ -455,7 +455,11 @@ void get_sections(const std::string &filename, InputSectionList &result) {
 
 void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
   init_library();
-  bfd *abfd = open_mapped_object(path.c_str());
+  // Through stdio, not in memory: libbfd reads an image's header table
+  // once and in order, so stdio costs few calls here, while the pages of a
+  // mapping that libbfd reads would count as the driver's memory beside
+  // libbfd's own copy of the headers, just when memory peaks.
+  bfd *abfd = bfd_openr(path.c_str(), nullptr);
   if (!abfd) {
     error("Error reading '%s': %s\n", path.c_str(), library_message());
     return;
