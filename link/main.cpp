@@ -1,3 +1,4 @@
 #include "pipeline.h"
 
-int main(int argc, char **argv) { return link_main(argc, argv); }
+// The program's own link ends the process itself (see link_main).
+int main(int argc, char **argv) { return link_main(argc, argv, true); }

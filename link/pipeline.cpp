@@ -80,6 +80,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool leak_checked_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool leak_checked_build = true;
+#else
+constexpr bool leak_checked_build = false;
+#endif
+#else
+constexpr bool leak_checked_build = false;
+#endif
+
 // The region that holds code fitting nowhere during a relaxing link.
 const char overflow_region_name[] = "__Overflow__";
 
@@ -139,7 +151,7 @@ void remove_overflow_region(RegionMap &regions, const RegionPointer &overflow) {
 
 } // namespace
 
-int link_main(int argc, char **argv) {
+int link_main(int argc, char **argv, bool exit_at_end) {
   // Temporary files go on every way out, from here on; the preprocessor
   // reports the one it makes.
   install_cleanup_handlers();
@@ -238,7 +250,8 @@ int link_main(int argc, char **argv) {
     return failure_exit();
   const int status = link.status;
   OutputManager::Instance()->dump_vld_msgs();
-  if (error_count != 0 || (status & 0xff) != 0)
-    return 1;
-  return status >> 8;
+  const int result = error_count != 0 || (status & 0xff) != 0 ? 1 : status >> 8;
+  if (exit_at_end && !leak_checked_build)
+    std::exit(result);
+  return result;
 }
