@@ -16,6 +16,7 @@
 
 #include <bfd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -492,7 +493,33 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
                                         layout.generation)));
   }
   bfd_close(abfd);
-  // In section order: a later section of the same id overwrites.
-  for (auto [id, size] : found)
-    sizes[id] = size;
+  // By id; of the sections of one id, which keep their section order, the
+  // last one holds.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (const auto &entry : found) {
+    if (kept > 0 && found[kept - 1].first == entry.first)
+      found[kept - 1] = entry;
+    else
+      found[kept++] = entry;
+  }
+  found.resize(kept);
+  if (sizes.empty()) {
+    sizes = std::move(found);
+    return;
+  }
+  // Merged into what is there; the image's sizes hold.
+  SectionSizeMap merged;
+  merged.reserve(sizes.size() + found.size());
+  auto old = sizes.begin();
+  for (const auto &entry : found) {
+    for (; old != sizes.end() && old->first < entry.first; ++old)
+      merged.push_back(*old);
+    if (old != sizes.end() && old->first == entry.first)
+      ++old;
+    merged.push_back(entry);
+  }
+  merged.insert(merged.end(), old, sizes.end());
+  sizes = std::move(merged);
 }

@@ -467,6 +467,20 @@ TEST_F(ObjUtils, SizesOfNumberedSections) {
   EXPECT_EQ(sizes, (SectionSizeMap{{0, 2}, {1, 3}, {3, 7}, {7, 2}, {42, 4}, {0x12345, 2}}));
 }
 
+// Sections come in any id order, and two names may give one id ("S1" and
+// "S0001"): the table is by id, and the later section of an id holds.
+TEST_F(ObjUtils, SizesAreByIdAndTheLaterSectionOfAnIdHolds) {
+  object("image.elf", "section S0009 alloc size=1\n"
+                      "section S0001 alloc size=2\n"
+                      "section S0004 alloc size=3\n"
+                      "section S1 alloc size=5\n"
+                      "section S0000 alloc size=6\n");
+  SectionSizeMap sizes = {{1, 99}, {2, 98}, {10, 97}};
+  get_section_sizes("image.elf", sizes);
+  EXPECT_EQ(sizes, (SectionSizeMap{{0, 6}, {1, 5}, {2, 98}, {4, 3}, {9, 1}, {10, 97}}));
+  EXPECT_EQ(error_count, 0);
+}
+
 TEST_F(ObjUtils, SizesUseTheUnitsOfTheImagesGeneration) {
   object("g5.elf", "endian little\narch 5\nsection S0000 alloc code size=10\n"
                    "section S0001 alloc write size=10\n");
@@ -528,7 +542,7 @@ TEST_F(ObjUtils, ImageWithExtendedSectionNumbering) {
       expected_image.push_back("image.elf " + std::string(id) + " size=" +
                                std::to_string(size(i)) + " align=0 " +
                                (is_private(i) ? "alloc,private" : "alloc") + " opb=1");
-      expected_sizes[static_cast<uint32_t>(i)] = static_cast<uint32_t>(size(i));
+      expected_sizes.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(size(i)));
     }
     write_file(std::string(objects[o]) + ".desc", desc);
     ASSERT_EQ(run({VLINK_BIN_DIR "/mkobj", std::string(objects[o]) + ".desc", "-o", objects[o]}),
