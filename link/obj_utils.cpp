@@ -46,6 +46,13 @@ void init_library() {
   static bool done = false;
   if (!done) {
     bfd_init();
+    // Each bfd starts with a section table of libbfd's default size, 4051
+    // slots, and asked without a target libbfd tries one target after the
+    // other on every object, clearing that table after each that fails:
+    // for an object of twenty sections the clearing cost more than the
+    // reading. A table this small grows with the sections it holds, so only
+    // time changes, never what is read.
+    bfd_hash_set_default_size(61);
     done = true;
   }
 }
