@@ -291,6 +291,26 @@ TEST_F(ObjUtils, SectionsInCommandLineMemberAndSectionOrder) {
   EXPECT_EQ(r.messages, "");
 }
 
+// Inputs up to 1 MiB are read whole, larger ones mapped: an object and an
+// archive past that size, with small members on either side of the large
+// one, read as the small ones do.
+TEST_F(ObjUtils, LargeObjectsAndArchivesReadAsSmallOnes) {
+  object("big.o", "section .big alloc size=1200000 fill=7\nsection .after alloc size=3\n");
+  object("m1.o", "section .one alloc size=1\n");
+  object("m3.o", "endian little\nsection .three alloc size=2\n");
+  archive("lib.a", {"m1.o", "big.o", "m3.o"});
+  Read r = read_files({"big.o", "lib.a"});
+  EXPECT_EQ(r.sections, (std::vector<std::string>{
+                            "big.o .big size=1200000 align=0 alloc opb=1",
+                            "big.o .after size=3 align=0 alloc opb=1",
+                            "lib.a(m1.o) .one size=1 align=0 alloc opb=1",
+                            "lib.a(big.o) .big size=1200000 align=0 alloc opb=1",
+                            "lib.a(big.o) .after size=3 align=0 alloc opb=1",
+                            "lib.a(m3.o) .three size=2 align=0 alloc opb=1",
+                        }));
+  EXPECT_EQ(r.messages, "");
+}
+
 TEST_F(ObjUtils, InputSectionKeepsMemberAndArchiveNames) {
   object("m.o", "section .t alloc size=4\n");
   archive("lib.a", {"m.o"});
