@@ -42,19 +42,32 @@ constexpr uint32_t alloc_bit = 0x001;  // SEC_ALLOC
 constexpr size_t ehdr_size = 52;
 constexpr size_t shdr_size = 40;
 
+// Each bfd starts with a section table of libbfd's default size, 4051
+// slots, and asked without a target libbfd tries one target after the
+// other on every object, clearing that table after each that fails: for an
+// object of twenty sections the clearing cost more than the reading. So
+// tables start this small; they grow with the sections they hold, so only
+// time changes, never what is read.
+constexpr unsigned long small_section_table = 61;
+
 void init_library() {
   static bool done = false;
   if (!done) {
     bfd_init();
-    // Each bfd starts with a section table of libbfd's default size, 4051
-    // slots, and asked without a target libbfd tries one target after the
-    // other on every object, clearing that table after each that fails:
-    // for an object of twenty sections the clearing cost more than the
-    // reading. A table this small grows with the sections it holds, so only
-    // time changes, never what is read.
-    bfd_hash_set_default_size(61);
+    bfd_hash_set_default_size(small_section_table);
     done = true;
   }
+}
+
+// A bfd opened by bfd_openr with a section table made for `sections`
+// sections at once: growing a table rehashes everything in it, which for
+// an image of a hundred thousand sections is a tenth of reading it.
+bfd *open_with_section_table_for(const char *path, size_t sections) {
+  // libbfd grows a table once it is three quarters full.
+  bfd_hash_set_default_size(std::max<unsigned long>(small_section_table, sections / 3 * 4 + 1));
+  bfd *abfd = bfd_openr(path, nullptr);
+  bfd_hash_set_default_size(small_section_table);
+  return abfd;
 }
 
 const char *library_message() { return bfd_errmsg(bfd_get_error()); }
@@ -461,13 +474,14 @@ void get_sections(const std::string &filename, InputSectionList &result) {
   bfd_close(abfd);
 }
 
-void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
+void get_section_sizes(const std::string &path, SectionSizeMap &sizes,
+                       size_t expected_sections) {
   init_library();
   // Through stdio, not in memory: libbfd reads an image's header table
   // once and in order, so stdio costs few calls here, while the pages of a
   // mapping that libbfd reads would count as the driver's memory beside
   // libbfd's own copy of the headers, just when memory peaks.
-  bfd *abfd = bfd_openr(path.c_str(), nullptr);
+  bfd *abfd = open_with_section_table_for(path.c_str(), expected_sections);
   if (!abfd) {
     error("Error reading '%s': %s\n", path.c_str(), library_message());
     return;

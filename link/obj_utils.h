@@ -4,6 +4,7 @@
 #include "section_fwd.h"
 #include "section_record.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -36,7 +37,9 @@ uint32_t object_octets_per_byte(uint32_t generation);
 
 // Reads the sizes of the numbered output sections of a linked image into
 // `sizes`: an id already there takes the image's size, and a later section
-// of the same id the earlier one's.
-void get_section_sizes(const std::string &path, SectionSizeMap &sizes);
+// of the same id the earlier one's. `expected_sections`, the number of
+// sections the image is thought to hold, only sizes libbfd's table of them.
+void get_section_sizes(const std::string &path, SectionSizeMap &sizes,
+                       size_t expected_sections = 0);
 
 #endif
