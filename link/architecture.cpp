@@ -2,10 +2,8 @@
 #include "architecture.h"
 
 #include "dspinfo.h"
+#include "fatal.h"
 #include "obj_utils.h"
-#include "warn.h"
-
-#include <cstdlib>
 
 // The first architecture found; it answers every later lookup.
 static const velarchinfo *architecture_cache = nullptr;
@@ -15,19 +13,19 @@ const velarchinfo *architecture_for_chip(const std::string &chip_name) {
     return architecture_cache;
   const dspinfo *chip = dspinfo_from_name(chip_name.c_str());
   if (!chip) {
-    error("can't find information from the chip name specified in the linkscript.");
-    exit(1);
+    fatal("can't find information from the chip name specified in the linkscript.");
   }
   const velarchinfo *arch = velarchinfo_from_arch(chip->vel_arch);
   if (!arch) {
-    error("can't find information about architecture");
-    exit(1);
+    fatal("can't find information about architecture");
   }
   architecture_cache = arch;
   return arch;
 }
 
 const velarchinfo *cached_architecture() { return architecture_cache; }
+
+void forget_architecture() { architecture_cache = nullptr; }
 
 int octets_per_data_address_of(const velarchinfo *arch) {
   // The same rule as for an object whose e_flags state that generation.

@@ -2,6 +2,7 @@
 
 #include "same_file.h"
 
+#include "fatal.h"
 #include "obj_utils.h"
 #include "options.h"
 #include "help.h"
@@ -93,10 +94,10 @@ const char *const unresolved_methods[] = {"ignore-all", "report-all",
 [[noreturn]] void show_version() {
   if (const char *version = get_version_string()) {
     printf("%s\n", version);
-    exit(0);
+    end_run(0);
   }
   printf("unable to obtain version\n");
-  exit(1);
+  end_run(1);
 }
 
 // Objects go to the object reader; archives too, once per file however it
@@ -206,8 +207,7 @@ void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &
     case OPTION_UNRESOLVED_SYMBOLS:
       if (std::none_of(std::begin(unresolved_methods), std::end(unresolved_methods),
                        [](const char *method) { return strcmp(method, optarg) == 0; })) {
-        error("cannot recognize unresolved symbols method: %s", optarg);
-        exit(1);
+        fatal("cannot recognize unresolved symbols method: %s", optarg);
       }
       break;
     case OPTION_DEBUG_LINK:
@@ -267,10 +267,10 @@ void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &
       break;
     default:
       if (optc == '?')
-        fprintf(stderr, "vlink: unrecognized option '%s'\n", argv[state.last_optind]);
+        note("vlink: unrecognized option '%s'\n", argv[state.last_optind]);
       if (pass == state.ld_tmap.end()) {
-        fprintf(stderr, "vlink: use the --help option for usage information\n");
-        exit(1);
+        note("vlink: use the --help option for usage information\n");
+        end_run(1);
       }
       break;
     }

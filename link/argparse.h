@@ -11,8 +11,8 @@
 // command-line order) and the input sections of every object and archive
 // named (read the moment its word is met). Registers -D and -I with the
 // preprocessor. Help, version, an unknown option and a bad
-// --unresolved-symbols method end the process from here; other problems
-// are counted with `error` and parsing goes on. May be called again in
+// --unresolved-symbols method end the run from here (fatal.h); other
+// problems are counted with `error` and parsing goes on. May be called again in
 // the same process: the option parser is reset first.
 void argparse(int argc, char **argv, Arguments &args, std::vector<std::string> &ld_args,
               InputSectionList &sections);

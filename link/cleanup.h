@@ -6,9 +6,10 @@
 // The registry of temporary files that must not outlive the process.
 //
 // Every temporary file the driver creates and does not mean to keep is
-// registered here while it exists. The registered files are removed on
-// every way the process can end early: exit() (fatal errors, argparse's
-// exits) through an atexit handler; SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// registered here while it exists. Its owner removes it when done, also
+// when a fatal error unwinds the run (fatal.h); the registered files are
+// removed on every way the process can end without that: exit() through an
+// atexit handler; SIGINT, SIGTERM, SIGHUP, SIGQUIT,
 // SIGPIPE and SIGABRT (a failed internal check) through a signal handler
 // that only unlinks the prepared names, forwards the signal to the running
 // vld, restores the default action and raises the signal again, so the

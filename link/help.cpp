@@ -1,9 +1,9 @@
 #include "help.h"
 
+#include "fatal.h"
 #include "globals.h"
 #include "options.h"
 
-#include <cstdlib>
 
 // The column where help texts begin.
 constexpr int help_column = 30;
@@ -65,5 +65,5 @@ void write_usage(FILE *out) {
 
 void show_usage() {
   write_usage(stdout);
-  exit(0);
+  end_run(0);
 }

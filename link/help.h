@@ -6,7 +6,7 @@
 // Writes the help text derived from the option table to `out`.
 void write_usage(FILE *out);
 
-// Prints the help text on standard output and ends the process with 0.
+// Prints the help text on standard output and ends the run with 0 (fatal.h).
 [[noreturn]] void show_usage();
 
 #endif

@@ -2,9 +2,13 @@
 
 #include "linkscript_number.h"
 
+#include <cstdlib>
+
 // string.h already declares basename for C++.
 #define HAVE_DECL_BASENAME 1
 #include <libiberty.h>
+
+#include <string>
 
 LineInfo *linfo = nullptr;
 
@@ -28,6 +32,40 @@ uint32_t lineinfo_current(uint32_t current_physl, const char *&file) {
   file = entry->file;
   // Unsigned arithmetic, as the line numbers themselves.
   return current_physl + entry->lline - entry->pline;
+}
+
+// A marker's file name is the string literal as written: quoted, with a
+// backslash before each backslash and double quote.
+static std::string unquoted(const char *name) {
+  std::string text = name;
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+    return text;
+  std::string plain;
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == '\\' && i + 2 < text.size())
+      ++i;
+    plain += text[i];
+  }
+  return plain;
+}
+
+SourceLocation lineinfo_location(uint32_t physl) {
+  const char *file = nullptr;
+  SourceLocation location;
+  location.line = lineinfo_current(physl, file);
+  location.parsed_line = physl;
+  if (file)
+    location.file = unquoted(file);
+  return location;
+}
+
+void lineinfo_clear() {
+  while (linfo) {
+    LineInfo *below = linfo->prev;
+    free(linfo->file);
+    delete linfo;
+    linfo = below;
+  }
 }
 
 uint32_t lineinfo_current(uint32_t current_physl, const char **file) {

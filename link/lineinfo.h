@@ -8,9 +8,11 @@
 //
 // The table is a stack: its top is the newest marker, and a lookup takes
 // the newest entry that starts at or before the line asked for. It lives
-// until the process ends (messages of a later parse still find the
-// entries of their own markers first, since every parse starts by
-// registering its file at line 1).
+// until the process ends or its state is reset (reset_process_state);
+// messages of a later parse still find the entries of their own markers
+// first, since every parse starts by registering its file at line 1.
+
+#include "source_location.h"
 
 #include <cstdint>
 
@@ -36,5 +38,13 @@ void lineinfo_register(uint32_t physl, const char *logl, const char *file);
 uint32_t lineinfo_current(uint32_t current_physl, const char *&file);
 // The same with the file returned through a pointer (which may be null).
 uint32_t lineinfo_current(uint32_t current_physl, const char **file);
+
+// Physical line `physl` as the user's file and line, the file name without
+// the marker's quotes and escapes. The file is empty for a line before
+// every marker.
+SourceLocation lineinfo_location(uint32_t physl);
+
+// Empties the table, bottom entry included (reset_process_state).
+void lineinfo_clear();
 
 #endif

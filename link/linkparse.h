@@ -26,23 +26,27 @@ struct OptionListS {
   OptionList list;
 };
 
-void handle_chipname(LinkScript &linkscript, const std::string &name);
+// `line` is the physical line of the directive's name in the parsed text;
+// the model records it, through the line markers, as the user's file and
+// line (SourceLocation). 0 records nothing.
+void handle_chipname(LinkScript &linkscript, const std::string &name, uint32_t line = 0);
 void handle_region(LinkScript &linkscript, const std::string &name, uint32_t start, uint32_t end,
-                   RegionType type);
+                   RegionType type, uint32_t line = 0);
 void handle_subregion(LinkScript &linkscript, const std::string &name, const std::string &region,
-                      uint32_t start, uint32_t end);
+                      uint32_t start, uint32_t end, uint32_t line = 0);
 void handle_overlay(LinkScript &linkscript, const std::string &name, const std::string &region,
-                    uint32_t bits);
+                    uint32_t bits, uint32_t line = 0);
 void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t priority,
-                    OptionListS *options, RegionListS *regions, int override);
+                    OptionListS *options, RegionListS *regions, int override, uint32_t line = 0);
 void handle_overlay_segment(LinkScript &linkscript, uint32_t priority, OptionListS *options,
-                            RegionListS *regions, int override);
-void handle_start(LinkScript &linkscript, const std::string &symbol);
+                            RegionListS *regions, int override, uint32_t line = 0);
+void handle_start(LinkScript &linkscript, const std::string &symbol, uint32_t line = 0);
 void handle_image_checksum_region(LinkScript &linkscript, const std::string &symbol);
 
 RegionListS *new_regionlist();
 OptionListS *new_optionlist();
-void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name);
+void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name,
+                uint32_t line = 0);
 void add_option(OptionListS *list, SegmentOption option);
 
 // The text of a token as written; empty for none and for the end of input,

@@ -106,7 +106,7 @@ directive
     ;
 
 chipspec
-    : 'CHIP' SYMBOL { handle_chipname(*$LinkScript::ls, token_text($SYMBOL)); }
+    : 'CHIP' SYMBOL { handle_chipname(*$LinkScript::ls, token_text($SYMBOL), $SYMBOL.line); }
     ;
 
 // The three types are alternatives with actions rather than a set, so a
@@ -118,17 +118,17 @@ regionspec
       | 'DATA' { type = DataRegion; }
       | 'NOLOAD' { type = NoLoadRegion; }
       )
-      { handle_region(*$LinkScript::ls, token_text($name), $first.value, $last.value, type); }
+      { handle_region(*$LinkScript::ls, token_text($name), $first.value, $last.value, type, $name.line); }
     ;
 
 subregionspec
     : 'SUBREGION' name=SYMBOL first=number last=number parent=SYMBOL
-      { handle_subregion(*$LinkScript::ls, token_text($name), token_text($parent), $first.value, $last.value); }
+      { handle_subregion(*$LinkScript::ls, token_text($name), token_text($parent), $first.value, $last.value, $name.line); }
     ;
 
 overlayspec
     : 'OVERLAY' name=SYMBOL parent=SYMBOL bits=number
-      { handle_overlay(*$LinkScript::ls, token_text($name), token_text($parent), $bits.value); }
+      { handle_overlay(*$LinkScript::ls, token_text($name), token_text($parent), $bits.value, $name.line); }
     ;
 
 option returns [SegmentOption opt]
@@ -158,16 +158,16 @@ segmentspec
       priority=number
       regionlist { regions = $regionlist.list; }
       {
-          handle_segment(*$LinkScript::ls, token_text($name), $priority.value, options, regions, override);
+          handle_segment(*$LinkScript::ls, token_text($name), $priority.value, options, regions, override, $name.line);
           options = NULL;
           regions = NULL;
       }
-    | ('OVERRIDE' { override = 1; })? 'SEGMENT' OVERLAYINFO
+    | ('OVERRIDE' { override = 1; })? 'SEGMENT' info=OVERLAYINFO
       optionlist { options = $optionlist.list; }
       priority=number
       regionlist { regions = $regionlist.list; }
       {
-          handle_overlay_segment(*$LinkScript::ls, $priority.value, options, regions, override);
+          handle_overlay_segment(*$LinkScript::ls, $priority.value, options, regions, override, $info.line);
           options = NULL;
           regions = NULL;
       }
@@ -179,8 +179,8 @@ segmentspec
 
 regionlist returns [RegionListS *list]
 @init { $list = new_regionlist(); }
-    : first=SYMBOL { add_region(*$LinkScript::ls, $list, token_text($first)); }
-      (',' next=SYMBOL { add_region(*$LinkScript::ls, $list, token_text($next)); })*
+    : first=SYMBOL { add_region(*$LinkScript::ls, $list, token_text($first), $first.line); }
+      (',' next=SYMBOL { add_region(*$LinkScript::ls, $list, token_text($next), $next.line); })*
     ;
 
 number returns [uint32_t value]
@@ -189,7 +189,7 @@ number returns [uint32_t value]
     ;
 
 start
-    : 'START' SYMBOL { handle_start(*$LinkScript::ls, token_text($SYMBOL)); }
+    : 'START' SYMBOL { handle_start(*$LinkScript::ls, token_text($SYMBOL), $SYMBOL.line); }
     ;
 
 image_checksum_region

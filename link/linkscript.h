@@ -9,8 +9,10 @@
 #include "overlayinfosegment.h"
 #include "region.h"
 #include "segment.h"
+#include "source_location.h"
 
 #include <string>
+#include <vector>
 
 // Owned by the caller of parse_file and filled in place, directive by
 // directive.
@@ -21,6 +23,15 @@ struct LinkScript {
   OverlayInfoSegmentPointer overlayInfoSegment; // «SEGMENT (OVERLAY INFO) ...»
   std::string entry_point;
   std::string image_checksum_region;
+
+  // Where the script said what vlink does not check, for programs that
+  // check more (vplan): the "CHIP" and "START" directives, the region names
+  // that were used before (or without) a declaration, and the "OVERRIDE"
+  // directives that found no segment to replace.
+  SourceLocation chip_at;
+  SourceLocation start_at;
+  std::vector<NameUse> undeclared_regions;
+  std::vector<NameUse> overrides_of_nothing;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "linkscript_preprocessing.h"
 
+#include "fatal.h"
 #include "libvpp.h"
+#include "warn.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +12,8 @@ namespace {
 
 void print_scripts(const Arguments &args) {
   for (const std::string &script : args.scripts)
-    fprintf(stderr, " %s ", script.c_str());
-  fprintf(stderr, "\n");
+    note(" %s ", script.c_str());
+  note("\n");
 }
 
 } // namespace
@@ -34,7 +36,7 @@ std::string preprocess_scripts(const Arguments &args) {
     vpp_options_set_other_outputs(opts, 1, &target);
 
   if (args.debug_link_flag) {
-    fprintf(stderr, "Preprocessing files:");
+    note("Preprocessing files:");
     print_scripts(args);
   }
 
@@ -57,20 +59,17 @@ std::string preprocess_scripts(const Arguments &args) {
     }
   }
 
-  if (result == VPP_NO_TEMP_FILE) { // the preprocessor has said why
-    vpp_options_destroy(opts);
-    exit(1);
-  }
+  vpp_options_destroy(opts);
+  if (result == VPP_NO_TEMP_FILE) // the preprocessor has said why
+    end_run(1);
   if (result != 0) {
-    fprintf(stderr, "%s: preprocessing failed for:", "vlink");
+    note("%s: preprocessing failed for:", "vlink");
     print_scripts(args);
-    vpp_options_destroy(opts);
-    exit(1);
+    end_run(1);
   }
   if (args.debug_link_flag)
-    fprintf(stderr, "Preprocessed file: %s\n", written.c_str());
-  vpp_options_destroy(opts);
+    note("Preprocessed file: %s\n", written.c_str());
   if (args.preprocess_only_flag)
-    exit(0);
+    end_run(0);
   return written;
 }

@@ -11,8 +11,8 @@
 
 // Returns the path of the text to parse: the --dump-pp file when one is
 // asked for, else a new temporary file (registered for cleanup). Ends the
-// process with status 1 when preprocessing fails, and with status 0 after
-// --preprocess-only, whose text is in the output file.
+// run (fatal.h) with status 1 when preprocessing fails, and with status 0
+// after --preprocess-only, whose text is in the output file.
 std::string preprocess_scripts(const Arguments &args);
 
 #endif

@@ -1,5 +1,7 @@
 #include "outputmanager.h"
 
+#include "warn.h"
+
 #include <fstream>
 #include <set>
 
@@ -49,30 +51,52 @@ void OutputManager::process_vld_msgs(size_t run, const std::string &out,
   runs_err[run] = std::move(err_lines);
 }
 
-void OutputManager::dump_vld_msgs() { dump_vld_msgs(stdout, stderr); }
+void OutputManager::clear() {
+  max_runs = 0;
+  runs_out.clear();
+  runs_err.clear();
+}
 
 // Writes the lines of one run not yet seen on this stream.
 static void replay(const std::map<size_t, std::vector<std::string>> &runs, size_t run,
-                   std::set<std::string> &seen, FILE *stream) {
+                   std::set<std::string> &seen,
+                   const std::function<void(const std::string &)> &write) {
   auto it = runs.find(run);
   if (it == runs.end())
     return;
-  for (const std::string &line : it->second) {
-    if (seen.insert(line).second) {
-      fwrite(line.data(), 1, line.size(), stream);
-      fputc('\n', stream);
-      fflush(stream);
-    }
-  }
+  for (const std::string &line : it->second)
+    if (seen.insert(line).second)
+      write(line);
 }
 
-void OutputManager::dump_vld_msgs(FILE *out_stream, FILE *err_stream) {
+void OutputManager::replay_all(const LineWriter &out, const LineWriter &err) const {
   std::set<std::string> out_hash;
   std::set<std::string> err_hash;
   for (size_t run = 0;; ++run) {
-    replay(runs_out, run, out_hash, out_stream);
-    replay(runs_err, run, err_hash, err_stream);
+    replay(runs_out, run, out_hash, out);
+    replay(runs_err, run, err_hash, err);
     if (run == max_runs)
       break;
   }
+}
+
+void OutputManager::dump_vld_msgs() {
+  replay_all([](const std::string &line) { emit_message(MessageKind::LinkerOutput, line); },
+             [](const std::string &line) { emit_message(MessageKind::LinkerError, line); });
+}
+
+int failure_exit() {
+  OutputManager::Instance()->dump_vld_msgs();
+  return 1;
+}
+
+void OutputManager::dump_vld_msgs(FILE *out_stream, FILE *err_stream) {
+  auto to = [](FILE *stream) {
+    return [stream](const std::string &line) {
+      fwrite(line.data(), 1, line.size(), stream);
+      fputc('\n', stream);
+      fflush(stream);
+    };
+  };
+  replay_all(to(out_stream), to(err_stream));
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <istream>
 #include <map>
 #include <string>
@@ -21,10 +22,15 @@ public:
   // an earlier record of the same run. A missing file gives no lines.
   void process_vld_msgs(size_t run, const std::string &out, const std::string &err);
 
-  // Prints every recorded line not printed before in this call, standard
-  // output lines on standard output, standard error lines on standard error.
+  // Prints every recorded line not printed before in this call: through
+  // the message sink (warn.h; standard output lines on standard output,
+  // standard error lines on standard error by default), or into the two
+  // streams given.
   void dump_vld_msgs();
   void dump_vld_msgs(FILE *out_stream, FILE *err_stream);
+
+  // Forgets every recorded run (a new run of the pipeline in the process).
+  void clear();
 
   OutputManager(const OutputManager &) = delete;
   OutputManager &operator=(const OutputManager &) = delete;
@@ -34,10 +40,17 @@ protected:
   ~OutputManager() = default;
 
 private:
+  using LineWriter = std::function<void(const std::string &line)>;
+  void replay_all(const LineWriter &out, const LineWriter &err) const;
+
   size_t max_runs = 0;
   std::map<size_t, std::vector<std::string>> runs_out;
   std::map<size_t, std::vector<std::string>> runs_err;
 };
+
+// Ends a run early: prints what vld said so far (dump_vld_msgs) and
+// returns the failure status, 1.
+int failure_exit();
 
 // Appends the lines of `in` (split at '\n' only, the newline dropped) to
 // `lines`. An empty line inside is kept; an unterminated last line is kept

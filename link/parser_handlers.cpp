@@ -8,6 +8,7 @@
 #include "architecture.h"
 #include "check.h"
 #include "dspinfo.h"
+#include "fatal.h"
 #include "overlay.h"
 #include "subregion.h"
 #include "warn.h"
@@ -24,30 +25,6 @@
 // types as macros (EOL, SYMBOL, WS, and EOF as the runtime's end of input).
 #include "linkscriptLexer.h"
 #include "linkscriptParser.h"
-
-// ------------------------------------------------------------ diagnostics
-
-// Error, then the end of the process (the driver's exit handlers remove
-// its temporary files).
-[[noreturn]] static void fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-static void fatal(const char *format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  int length = vsnprintf(nullptr, 0, format, ap);
-  va_end(ap);
-  std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  va_start(ap, format);
-  vsnprintf(message.data(), message.size() + 1, format, ap);
-  va_end(ap);
-  error("%s", message.c_str());
-#ifdef VLINK_FUZZING
-  // The fuzzer goes on with its next input instead of ending.
-  throw FatalExit{1};
-#else
-  exit(1);
-#endif
-}
 
 // ------------------------------------------------------------ tokens
 
@@ -137,14 +114,27 @@ static void check_region_bounds(const LinkScript &linkscript, const std::string 
 
 // ------------------------------------------------------------ handlers
 
+// Where the user wrote physical line `line`; nothing for line 0.
+static SourceLocation location_of(uint32_t line) {
+  return line ? lineinfo_location(line) : SourceLocation();
+}
+
+// A region name used where no region of that name has been declared yet.
+static void note_undeclared_region(LinkScript &linkscript, const std::string &name,
+                                   uint32_t line) {
+  if (line)
+    linkscript.undeclared_regions.push_back({name, location_of(line)});
+}
+
 void ensure_chipname(const LinkScript &linkscript) {
   if (linkscript.chip_name.empty())
     fatal("Linkscript contains directives before seeing chipname.");
 }
 
-void handle_chipname(LinkScript &linkscript, const std::string &name) {
+void handle_chipname(LinkScript &linkscript, const std::string &name, uint32_t line) {
   if (!linkscript.chip_name.empty())
     error("Chip architecture already specified.");
+  linkscript.chip_at = location_of(line);
   std::string lower = name;
   for (char &c : lower)
     c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -152,55 +142,65 @@ void handle_chipname(LinkScript &linkscript, const std::string &name) {
 }
 
 void handle_region(LinkScript &linkscript, const std::string &name, uint32_t start, uint32_t end,
-                   RegionType type) {
+                   RegionType type, uint32_t line) {
   ensure_chipname(linkscript);
   if (linkscript.regions.count(name)) {
     error("Re-defining region '%s'.", name.c_str());
     return;
   }
   check_region_bounds(linkscript, name, start, end);
-  linkscript.regions[name] = RegionPointer(new Region(name, start, end, type));
+  RegionPointer created(new Region(name, start, end, type));
+  created->declared_at = location_of(line);
+  linkscript.regions[name] = created;
 }
 
 void handle_subregion(LinkScript &linkscript, const std::string &name, const std::string &region,
-                      uint32_t start, uint32_t end) {
+                      uint32_t start, uint32_t end, uint32_t line) {
   ensure_chipname(linkscript);
   if (linkscript.regions.count(name))
     error("Re-defining region '%s'.", name.c_str());
   auto parent = linkscript.regions.find(region);
   if (parent == linkscript.regions.end()) {
     error("Subregion '%s' refers to undefined region '%s'.", name.c_str(), region.c_str());
+    note_undeclared_region(linkscript, region, line);
     return;
   }
   check_region_bounds(linkscript, name, start, end);
   // The parent's pointer is copied first: the new entry may replace it.
   RegionPointer master = parent->second;
-  linkscript.regions[name] = RegionPointer(new SubRegion(master, name, start, end));
+  RegionPointer created(new SubRegion(master, name, start, end));
+  created->declared_at = location_of(line);
+  linkscript.regions[name] = created;
 }
 
 void handle_overlay(LinkScript &linkscript, const std::string &name, const std::string &region,
-                    uint32_t bits) {
+                    uint32_t bits, uint32_t line) {
   if (linkscript.regions.count(name))
     error("Re-defining overlay '%s'.", name.c_str());
   auto parent = linkscript.regions.find(region);
   if (parent == linkscript.regions.end()) {
     error("Region '%s' has not been declared.", region.c_str());
+    note_undeclared_region(linkscript, region, line);
     return;
   }
   RegionPointer master = parent->second;
   OverlayPointer overlay = master->new_overlay(name, bits);
-  if (overlay)
+  if (overlay) {
+    overlay->declared_at = location_of(line);
     linkscript.regions[name] = overlay;
+  }
 }
 
 RegionListS *new_regionlist() { return new RegionListS; }
 
 OptionListS *new_optionlist() { return new OptionListS; }
 
-void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name) {
+void add_region(LinkScript &linkscript, RegionListS *list, const std::string &name,
+                uint32_t line) {
   auto found = linkscript.regions.find(name);
   if (found == linkscript.regions.end()) {
     error("Region '%s' has not been declared.", name.c_str());
+    note_undeclared_region(linkscript, name, line);
     return;
   }
   if (list)
@@ -213,7 +213,7 @@ void add_option(OptionListS *list, SegmentOption option) {
 }
 
 void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t priority,
-                    OptionListS *options, RegionListS *regions, int override) {
+                    OptionListS *options, RegionListS *regions, int override, uint32_t line) {
   std::unique_ptr<OptionListS> own_options(options);
   std::unique_ptr<RegionListS> own_regions(regions);
   const OptionList no_options;
@@ -221,9 +221,14 @@ void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t pr
   const OptionList &option_list = options ? options->list : no_options;
   const RegionList &region_list = regions ? regions->list : no_regions;
 
-  if (!override && linkscript.segments.count(name))
+  const bool declared = linkscript.segments.count(name) != 0;
+  if (!override && declared)
     error("Re-defining segment '%s'.", name.c_str());
-  linkscript.segments[name] = SegmentPointer(new Segment(name, priority, option_list, region_list));
+  if (override && !declared && line)
+    linkscript.overrides_of_nothing.push_back({name, location_of(line)});
+  SegmentPointer created(new Segment(name, priority, option_list, region_list));
+  created->declared_at = location_of(line);
+  linkscript.segments[name] = created;
   for (const RegionPointer &region : region_list)
     if (region->is_overlaid())
       error("In segment '%s', overlay window '%s' is used directly.", name.c_str(),
@@ -231,7 +236,7 @@ void handle_segment(LinkScript &linkscript, const std::string &name, uint32_t pr
 }
 
 void handle_overlay_segment(LinkScript &linkscript, uint32_t priority, OptionListS *options,
-                            RegionListS *regions, int override) {
+                            RegionListS *regions, int override, uint32_t line) {
   std::unique_ptr<OptionListS> own_options(options);
   std::unique_ptr<RegionListS> own_regions(regions);
   const OptionList no_options;
@@ -239,15 +244,19 @@ void handle_overlay_segment(LinkScript &linkscript, uint32_t priority, OptionLis
 
   if (!override && linkscript.overlayInfoSegment)
     error("Re-defining overlay info segment.");
+  if (override && !linkscript.overlayInfoSegment && line)
+    linkscript.overrides_of_nothing.push_back({"(overlay info)", location_of(line)});
   linkscript.overlayInfoSegment = OverlayInfoSegmentPointer(
       new OverlayInfoSegment("(overlay info)", priority, options ? options->list : no_options,
                              regions ? regions->list : no_regions));
+  linkscript.overlayInfoSegment->declared_at = location_of(line);
 }
 
-void handle_start(LinkScript &linkscript, const std::string &symbol) {
+void handle_start(LinkScript &linkscript, const std::string &symbol, uint32_t line) {
   if (!linkscript.entry_point.empty())
     error("Entry point already specified.");
   linkscript.entry_point = symbol;
+  linkscript.start_at = location_of(line);
 }
 
 void handle_image_checksum_region(LinkScript &linkscript, const std::string &symbol) {
@@ -267,7 +276,7 @@ static void print_location(ANTLR3_UINT32 line, pANTLR3_STRING stream_name) {
   if (!file)
     file = stream_name && stream_name->chars ? reinterpret_cast<const char *>(stream_name->chars)
                                               : "<unknown>";
-  fprintf(stderr, "%s:%lu: ", file, static_cast<unsigned long>(logical));
+  note("%s:%lu: ", file, static_cast<unsigned long>(logical));
 }
 
 // The message of step 2 for the kinds whose text is fixed; the runtime's
@@ -298,17 +307,17 @@ static void print_expected_set(pANTLR3_EXCEPTION ex, pANTLR3_UINT8 *token_names)
   if (!expected)
     return;
   if (expected->size(expected) > 0) {
-    fputs(" : unexpected input.\n  expected one of : ", stderr);
+    note(" : unexpected input.\n  expected one of : ");
     unsigned printed = 0;
     ANTLR3_UINT32 bits = expected->numBits(expected);
     for (ANTLR3_UINT32 type = 1; type < bits && printed < 8; ++type) {
       if (!expected->isMember(expected, type))
         continue;
       const char *name = token_name(token_names, type);
-      fprintf(stderr, "%s%s", printed ? ", " : "", name ? name : "<unknown>");
+      note("%s%s", printed ? ", " : "", name ? name : "<unknown>");
       ++printed;
     }
-    fputs("\n", stderr);
+    note("\n");
   }
   expected->free(expected);
 }
@@ -317,7 +326,7 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   pANTLR3_EXCEPTION ex = recognizer->state->exception;
   if (ex->streamName)
     print_location(ex->line, ex->streamName);
-  fprintf(stderr, "Error %d : %s", static_cast<int>(ex->type), kind_message(ex));
+  note("Error %d : %s", static_cast<int>(ex->type), kind_message(ex));
   VLINK_ASSERT(recognizer->type == ANTLR3_TYPE_PARSER);
 
   // Never ask the end-of-input token for its text: the runtime leaves it
@@ -325,11 +334,11 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   pANTLR3_COMMON_TOKEN token = static_cast<pANTLR3_COMMON_TOKEN>(ex->token);
   if (token) {
     if (token->getType(token) == ANTLR3_TOKEN_EOF) {
-      fputs(" at end of file", stderr);
+      note(" at end of file");
     } else {
       pANTLR3_STRING text = token->getText(token);
       if (text && text->chars)
-        fprintf(stderr, " near '%s'", reinterpret_cast<const char *>(text->chars));
+        note(" near '%s'", reinterpret_cast<const char *>(text->chars));
     }
   }
 
@@ -337,46 +346,46 @@ void displayRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *
   const char *expected = token_name(tokenNames, ex->expecting);
   switch (ex->type) {
   case ANTLR3_RECOGNITION_EXCEPTION:
-    fputs(" : syntax error.", stderr);
+    note(" : syntax error.");
     break;
   case ANTLR3_MISMATCHED_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : expected <EOF>.", stderr);
+      note(" : expected <EOF>.");
     else if (expected)
-      fprintf(stderr, " : expected '%s'.", expected);
+      note(" : expected '%s'.", expected);
     else
-      fputs(" : syntax error.", stderr);
+      note(" : syntax error.");
     break;
   case ANTLR3_NO_VIABLE_ALT_EXCEPTION:
-    fputs(" : cannot match to any predicted input.", stderr);
+    note(" : cannot match to any predicted input.");
     break;
   case ANTLR3_MISMATCHED_SET_EXCEPTION:
     print_expected_set(ex, tokenNames);
     break;
   case ANTLR3_EARLY_EXIT_EXCEPTION:
-    fputs(" : missing elements.", stderr);
+    note(" : missing elements.");
     break;
   case ANTLR3_UNWANTED_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : Extraneous input - expected <EOF>.", stderr);
+      note(" : Extraneous input - expected <EOF>.");
     else if (expected)
-      fprintf(stderr, " : Extraneous input - expected %s.", expected);
+      note(" : Extraneous input - expected %s.", expected);
     else
-      fputs(" : Extraneous input.", stderr);
+      note(" : Extraneous input.");
     break;
   case ANTLR3_MISSING_TOKEN_EXCEPTION:
     if (tokenNames && at_eof)
-      fputs(" : Missing <EOF>.", stderr);
+      note(" : Missing <EOF>.");
     else if (expected)
-      fprintf(stderr, " : Missing '%s'.", expected);
+      note(" : Missing '%s'.", expected);
     else
-      fputs(" : Missing token.", stderr);
+      note(" : Missing token.");
     break;
   default:
-    fputs(" : syntax not recognized.", stderr);
+    note(" : syntax not recognized.");
     break;
   }
-  fputs("\n", stderr);
+  note("\n");
 }
 
 void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8 *) {
@@ -384,16 +393,16 @@ void displayLexerRecognitionError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UI
   pANTLR3_EXCEPTION ex = recognizer->state->exception;
   pANTLR3_LEXER lexer = static_cast<pANTLR3_LEXER>(recognizer->super);
   print_location(ex->line, lexer && lexer->input ? lexer->input->fileName : nullptr);
-  fputs("Error: lexer error ", stderr);
+  note("Error: lexer error ");
   if (ex->c == ANTLR3_CHARSTREAM_EOF) {
-    fputs(": unexpected end of input.\n", stderr);
+    note(": unexpected end of input.\n");
     return;
   }
   unsigned c = static_cast<unsigned>(ex->c);
   if (c < 256 && isprint(static_cast<int>(c)))
-    fprintf(stderr, "near '%c'\n", static_cast<int>(c));
+    note("near '%c'\n", static_cast<int>(c));
   else
-    fprintf(stderr, "near char(%#02X)\n", c & 0xFF);
+    note("near char(%#02X)\n", c & 0xFF);
 }
 
 void lexer_reportError(pANTLR3_BASE_RECOGNIZER recognizer) {

@@ -14,16 +14,8 @@
 
 struct velarchinfo;
 
-#ifdef VLINK_FUZZING
-// In the fuzzing build a fatal error throws this instead of ending the
-// process, so that one fuzzing run can try many inputs.
-struct FatalExit {
-  int status;
-};
-#endif
-
 // Parses `filename` into `linkscript`. Problems are counted in error_count
-// (the only result); the chip and address checks end the process.
+// (the only result); the chip and address checks are fatal (fatal.h).
 void parse_file(const std::string &filename, LinkScript &linkscript);
 
 // Fatal unless the chip has been named: regions are checked against it.

@@ -4,13 +4,16 @@
 // the run stops, and no stage starts on the results of one that failed.
 //
 // The stages and what each owns:
+// Every stage up to packing is plan_link (link_plan.cpp), which a program
+// such as vplan also calls; link_main goes on from its plan.
+//
 // - argparse reads the command line into Arguments and the words for vld,
 //   and reads every object and archive as it is named, so the input
 //   sections are all known before any link script is read;
 // - preprocessing (linkscript_preprocessing) turns the link scripts into one
 //   temporary text with line markers, and parsing (parser_handlers) turns
 //   that into the LinkScript: regions, subregions, overlays and segments.
-//   The LinkScript and the section lists belong to this function for the
+//   The LinkScript and the section lists belong to the LinkPlan for the
 //   whole run;
 // - section assignment gives each input section its segment, sorts the
 //   sections by file and name and merges those the generated script could
@@ -42,41 +45,28 @@
 // stage, vld run on it, the image handed back.
 //
 // Model objects hold one another through counted pointers in a cycle
-// (section, segment, region, placed section), so every way out of
-// link_main empties the regions; temporary files are TemporaryFile
-// objects and the clean-up handlers remove them on every way out.
+// (section, segment, region, placed section), so the LinkPlan empties the
+// regions when it goes, on every way out of link_main; temporary files are
+// TemporaryFile objects and the clean-up handlers remove them on every
+// way out.
 #include "pipeline.h"
 
-#include "argparse.h"
-#include "cleanup.h"
+#include "fatal.h"
 #include "globals.h"
-#include "inputsection.h"
 #include "ld_stage.h"
-#include "ldscript_names.h"
 #include "ldscript_writer.h"
-#include "libvpp.h"
-#include "linkscript_preprocessing.h"
-#include "linkscript_requirements.h"
+#include "link_plan.h"
 #include "outputmanager.h"
-#include "overlayinfosection.h"
-#include "overlayinfosegment.h"
-#include "pack_sections.h"
-#include "parser_handlers.h"
-#include "prelink.h"
+#include "overflow_region.h"
 #include "region.h"
-#include "run_ld.h"
-#include "section_assignment.h"
+#include "section.h"
 #include "trial_relax.h"
 #include "usage_report.h"
 #include "warn.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#define HAVE_DECL_BASENAME 1
-#include <libiberty.h>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -92,140 +82,18 @@ constexpr bool leak_checked_build = false;
 constexpr bool leak_checked_build = false;
 #endif
 
-// The region that holds code fitting nowhere during a relaxing link.
-const char overflow_region_name[] = "__Overflow__";
-
-extern "C" void free_program_name() {
-  free(program_name);
-  program_name = nullptr;
-}
-
-// Ends a run early: what vld said so far, then failure.
-int failure_exit() {
-  OutputManager::Instance()->dump_vld_msgs();
-  return 1;
-}
-
-// A placed section holds its segment, the segment its candidate regions
-// and a region its placed sections: a cycle of counts. Emptying every
-// region when the run ends, on every way out of link_main, breaks it.
-class RegionsEmptiedAtEnd : NoCopy {
-public:
-  explicit RegionsEmptiedAtEnd(const RegionMap &regions_) : regions(regions_) {}
-  ~RegionsEmptiedAtEnd() {
-    for (const auto &[name, region] : regions)
-      region->clear();
-    for (const RegionPointer &region : others)
-      region->clear();
-  }
-  // A region that leaves the map while sections may still be placed in it.
-  void also(const RegionPointer &region) { others.push_back(region); }
-
-private:
-  const RegionMap &regions;
-  RegionList others;
-};
-
-// Adds the reserved region of a relaxing link, where code that fits nowhere
-// waits for the trial relaxation; a link script may not declare it itself.
-RegionPointer add_overflow_region(RegionMap &regions, RegionsEmptiedAtEnd &emptied) {
-  auto declared = regions.find(overflow_region_name);
-  if (declared != regions.end()) {
-    error("__Overflow__ is a reserved region name.");
-    // Packing still runs, into the region the segments name.
-    emptied.also(declared->second);
-  }
-  RegionPointer overflow(new Region(overflow_region_name, 0x40000000, 0x7fffffff, CodeRegion));
-  emptied.also(overflow);
-  regions[overflow_region_name] = overflow;
-  return overflow;
-}
-
-// Takes the reserved region out again once the trial relaxation has found
-// every section of it a place; the final script must not name it.
-void remove_overflow_region(RegionMap &regions, const RegionPointer &overflow) {
-  if (!overflow->get_sections().empty())
-    error("Internal Error: internal __Overflow__ section still contains sections!");
-  regions.erase(overflow_region_name);
-}
-
-} // namespace
-
-int link_main(int argc, char **argv, bool exit_at_end) {
-  // Temporary files go on every way out, from here on; the preprocessor
-  // reports the one it makes.
-  install_cleanup_handlers();
-  vpp_set_temp_file_hooks(register_temporary, unregister_temporary);
-
-  program_name = xstrdup(argc > 0 && argv[0] ? argv[0] : "vlink");
-  atexit(free_program_name);
+// The stages after the plan: trial relaxation and the final link.
+int finish_link(LinkPlan &plan) {
   const std::string argv0 = program_name;
-
-  LinkScript linkscript;
-  RegionsEmptiedAtEnd emptied(linkscript.regions);
-  std::string preproc_linkscript;
-  InputSectionList sections;
-  Arguments args;
-  std::vector<std::string> ld_args;
-  argparse(argc, argv, args, ld_args, sections);
-
-  if (!args.mf.empty() && !args.md_flag)
-    error("In order to generate dependencies you must specify -MD\n");
-  if (error_count != 0)
-    return failure_exit();
-
-  check_outputs(args, ld_args);
-  if (error_count != 0)
-    return failure_exit();
-
-  if (!args.scripts.empty())
-    preproc_linkscript = preprocess_scripts(args);
-
-  parse_file(preproc_linkscript, linkscript);
-  keep_whole_archives(linkscript.segments, args.seen_whole_archive, ld_args);
-
-  // The dumped text stays for the user; the temporary one is done with.
-  if (args.dump_pp.empty() && !preproc_linkscript.empty()) {
-    remove_temporary(preproc_linkscript.c_str());
-    if (args.debug_link_flag)
-      fprintf(stderr, "Removed file (not needed anymore) %s\n", preproc_linkscript.c_str());
-  }
-
-  match_sections_to_segments(linkscript.segments, sections);
-  sections.sort(InputSection::FileAndNameLessThan());
-  coalesce_indistinguishable_sections(sections);
-  // From here on the sections are placed through the one list of them all
-  // (the input list's nodes are not needed any more).
-  SectionList all_sections = take_sections(sections);
-  // No script of the link may carry a name that would break it: stop
-  // before the first script is written.
-  check_script_names(all_sections);
-  if (error_count != 0)
-    return failure_exit();
-
-  if (linkscript.overlayInfoSegment)
-    all_sections.push_back(linkscript.overlayInfoSegment->make_section(linkscript.regions));
-  else
-    check_for_overlays(linkscript.regions);
-
-  uint32_t crc = remove_unused_sections(ld_args, args, argv0, linkscript.entry_point,
-                                        linkscript.chip_name, linkscript.regions, all_sections);
-  if (error_count != 0)
-    return failure_exit();
+  const Arguments &args = plan.args;
+  LinkScript &linkscript = plan.linkscript;
 
   const bool relax = args.relax_flag;
-  RegionPointer overflow;
-  if (relax)
-    overflow = add_overflow_region(linkscript.regions, emptied);
-  pack_sections(all_sections, overflow);
-  if (error_count != 0)
-    return failure_exit();
-
   if (relax) {
-    trial_relax(linkscript, argv0.c_str(), args, ld_args, crc);
+    trial_relax(linkscript, argv0.c_str(), args, plan.ld_args, plan.signature);
     if (error_count != 0)
       return failure_exit();
-    remove_overflow_region(linkscript.regions, overflow);
+    remove_overflow_region(linkscript.regions, plan.overflow);
   }
 
   // The usage report comes between writing the final script and running
@@ -242,15 +110,35 @@ int link_main(int argc, char **argv, bool exit_at_end) {
     }
     return true;
   };
-  const LdInvocation ld{argv0, args, ld_args};
+  const LdInvocation ld{argv0, args, plan.ld_args};
   LdStageResult link = run_ld_stage(final_link, ld, [&](FILE *out) {
-    output_linkscript(linkscript, out, crc, false, true);
+    output_linkscript(linkscript, out, plan.signature, false, true);
   });
   if (!link.ran)
     return failure_exit();
   const int status = link.status;
   OutputManager::Instance()->dump_vld_msgs();
-  const int result = error_count != 0 || (status & 0xff) != 0 ? 1 : status >> 8;
+  if (error_count != 0 || (status & 0xff) != 0)
+    return 1;
+  return status >> 8;
+}
+
+} // namespace
+
+int link_main(int argc, char **argv, bool exit_at_end) {
+  LinkPlan plan;
+  const int planned = plan_link(argc, argv, PlanOptions(), plan);
+  if (!plan.packed)
+    return planned;
+  // The regions hold every placed section from here on; the list of them
+  // all is for callers that look at the plan itself.
+  plan.sections.clear();
+  int result;
+  try {
+    result = finish_link(plan);
+  } catch (const FatalExit &end) {
+    return end.status;
+  }
   if (exit_at_end && !leak_checked_build)
     std::exit(result);
   return result;

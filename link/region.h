@@ -9,6 +9,7 @@
 #include "nocopy.h"
 #include "region_fwd.h"
 #include "section_fwd.h"
+#include "source_location.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +116,9 @@ public:
   virtual Region *placement_master() const;
   // The answers the cache holds, oldest first.
   const BiggestGapCache &gap_cache() const { return cache; }
+
+  // The directive that declared the region; unknown for the driver's own.
+  SourceLocation declared_at;
 
 protected:
   // Biggest gap for s within [from, to], appended to the cache.

@@ -34,6 +34,8 @@ std::string current_directory() {
 
 unsigned ld_run_count() { return run_counter; }
 
+void reset_ld_run_count() { run_counter = 0; }
+
 std::string find_linker(const std::string &argv0) {
   size_t at = argv0.find_last_of("-/\\");
   if (at == std::string::npos)
@@ -77,8 +79,8 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
 
   if (args.debug_link_flag) {
     for (const std::string &word : command)
-      fprintf(stderr, "\"%s\" ", word.c_str());
-    fprintf(stderr, "\n");
+      note("\"%s\" ", word.c_str());
+    note("\n");
   }
 
   const std::string cwd = current_directory();
@@ -123,7 +125,7 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
   // callers fail the run on the status, as for any failed vld run.
   if (!failure && WIFSIGNALED(status)) {
     const int sig = WTERMSIG(status);
-    fprintf(stderr, "vlink: linker '%s' terminated with signal %d [%s]%s\n", linker.c_str(), sig,
+    note("vlink: linker '%s' terminated with signal %d [%s]%s\n", linker.c_str(), sig,
             strsignal(sig), WCOREDUMP(status) ? ", core dumped" : "");
   }
 

@@ -30,5 +30,7 @@ int run_ld(const std::string &argv0, const Arguments &args, const std::string &l
 
 // Number of vld runs started or attempted so far in this process.
 unsigned ld_run_count();
+// Counts from 0 again (reset_process_state, process_state.h).
+void reset_ld_run_count();
 
 #endif

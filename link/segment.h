@@ -10,6 +10,7 @@
 #include "region_fwd.h"
 #include "section_fwd.h"
 #include "segment_fwd.h"
+#include "source_location.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,9 @@ public:
   // Code that fits nowhere: past the end of the region expected to have the
   // most room after relaxation.
   bool over_pack(const SectionPointer &s) const;
+
+  // The directive that declared the segment.
+  SourceLocation declared_at;
 
 protected:
   RegionList regions;

@@ -30,7 +30,13 @@ const char *get_version_string() {
   if (!text)
     return nullptr;
   snprintf(text, size, "%s %s", base, banner);
+  static bool freed_at_exit = false;
+  if (!freed_at_exit) {
+    atexit(free_version_text);
+    freed_at_exit = true;
+  }
   version_text = text;
-  atexit(free_version_text);
   return version_text;
 }
+
+void forget_version_string() { free_version_text(); }

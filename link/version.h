@@ -5,4 +5,7 @@
 // the first successful call and kept; none when it cannot be built.
 const char *get_version_string();
 
+// Forgets the text built, which names the program (reset_process_state).
+void forget_version_string();
+
 #endif

@@ -10,19 +10,15 @@ namespace vpp {
 bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symbol *&pred,
                              std::vector<std::string> &answer, bool &has_answer,
                              Token *after) {
-  Location loc{last_file_, directive_line_, directive_col_};
-  ++reading_.prevent_expansion;
-  struct Restore {
-    int &n;
-    ~Restore() { --n; }
-  } restore{reading_.prevent_expansion};
+  Location loc{report_.file(), directive_line_, directive_col_};
+  Expander::NoExpansion hold(expander_);
   Token t = (this->*next)();
   if (t.kind == Tok::Eof) {
-    error(loc, "assertion without predicate");
+    report_.error(loc, "assertion without predicate");
     return false;
   }
   if (t.kind != Tok::Name) {
-    error(loc, "predicate must be an identifier");
+    report_.error(loc, "predicate must be an identifier");
     return false;
   }
   pred = t.sym;
@@ -31,7 +27,7 @@ bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symb
   Token open = (this->*next)();
   if (open.kind != Tok::OpenParen) {
     if (answer_required) {
-      error(loc, "missing '(' after predicate");
+      report_.error(loc, "missing '(' after predicate");
       return false;
     }
     if (after)
@@ -43,13 +39,13 @@ bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symb
     if (a.kind == Tok::CloseParen)
       break;
     if (a.kind == Tok::Eof) {
-      error(loc, "missing ')' to complete answer");
+      report_.error(loc, "missing ')' to complete answer");
       return false;
     }
     answer.emplace_back(a.spelling());
   }
   if (answer.empty()) {
-    error(loc, "predicate's answer is empty");
+    report_.error(loc, "predicate's answer is empty");
     return false;
   }
   has_answer = true;
@@ -59,9 +55,9 @@ bool Engine::parse_assertion(Token (Engine::*next)(), bool answer_required, Symb
 }
 
 void Engine::do_assert(bool assert, const Token &name) {
-  Location loc{last_file_, name.line, name.col};
-  warning(loc, std::string("#") + (assert ? "assert" : "unassert") +
-                   " is a deprecated GCC extension");
+  Location loc{report_.file(), name.line, name.col};
+  report_.warning(loc, std::string("#") + (assert ? "assert" : "unassert") +
+                           " is a deprecated GCC extension");
   Symbol *pred = nullptr;
   std::vector<std::string> answer;
   bool has_answer = false;
@@ -71,7 +67,7 @@ void Engine::do_assert(bool assert, const Token &name) {
   if (has_answer)
     check_eol(assert ? "assert" : "unassert");
   else if (after.kind != Tok::Eof)
-    warning(here(), "extra tokens at end of #unassert directive");
+    report_.warning("extra tokens at end of #unassert directive");
   auto found = assertions_.find(pred);
   if (assert) {
     std::vector<std::vector<std::string>> &answers = assertions_[pred];

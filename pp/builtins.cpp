@@ -42,7 +42,7 @@ void Engine::define_builtins() {
 static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Token Engine::builtin_token(Builtin b, const Token &name) {
+Token Engine::builtin_token(Builtin b, const Token &name, uint32_t line) {
   Token r;
   r.flags = kFromMacro;
   r.line = name.line;
@@ -61,7 +61,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
   switch (b) {
   case Builtin::File:
     r.kind = Tok::String;
-    text = quote(last_file_ ? *last_file_ : std::string());
+    text = quote(report_.file() ? *report_.file() : std::string());
     break;
   case Builtin::BaseFile:
     r.kind = Tok::String;
@@ -69,7 +69,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
     break;
   case Builtin::Line:
     r.kind = Tok::Number;
-    text = std::to_string(current_exp_line(name));
+    text = std::to_string(line);
     break;
   case Builtin::Counter:
     r.kind = Tok::Number;
@@ -94,7 +94,7 @@ Token Engine::builtin_token(Builtin b, const Token &name) {
         errno = 0;
         long long v = strtoll(epoch, &end, 10);
         if (errno || *end || v < 0 || v > 253402300799LL) {
-          error(here(), "environment variable SOURCE_DATE_EPOCH must expand to a non-negative "
+          report_.error("environment variable SOURCE_DATE_EPOCH must expand to a non-negative "
                         "integer less than or equal to 253402300799");
           ok = false;
         } else {

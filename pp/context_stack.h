@@ -2,7 +2,7 @@
 #define VLINK_PP_CONTEXT_STACK_H
 
 // The expansion contexts: the stack of token lists the expander reads from
-// before it reads the files (see expand.cpp for how they are used). Each
+// before it reads the files (see expander.cpp for how they are used). Each
 // context is a macro's replacement, an argument being pre-expanded, or a
 // few tokens pushed back; the macro of a context is disabled while the
 // context is live, which is what stops a macro from expanding inside its

@@ -38,18 +38,10 @@ static std::string quoted(std::string_view s) {
   return r;
 }
 
-Token Engine::directive_token() { return lex_base(); }
-
-Token Engine::directive_token_expanded() {
-  for (;;) {
-    Token t = get_token();
-    if (t.kind != Tok::Padding)
-      return t;
-  }
-}
+Token Engine::directive_token() { return next_file_token(); }
 
 void Engine::skip_rest_of_line() {
-  contexts_.clear();
+  expander_.drop_contexts();
   lookahead_.clear();
   if (directive_buffer_)
     directive_buffer_->lexer->skip_line();
@@ -58,11 +50,11 @@ void Engine::skip_rest_of_line() {
 void Engine::check_eol(const char *directive) {
   Token t = directive_token();
   if (t.kind != Tok::Eof)
-    warning(here(), std::string("extra tokens at end of #") + directive + " directive");
+    report_.warning(std::string("extra tokens at end of #") + directive + " directive");
 }
 
 bool Engine::handle_directive(const Token &hash) {
-  Reading saved_reading = std::exchange(reading_, Reading());
+  Expander::Reading saved_reading = expander_.set_aside_reading();
   bool saved_newline_white = mode_.args_newline_white;
   mode_.args_newline_white = false;
   mode_.in_directive = true;
@@ -80,8 +72,8 @@ bool Engine::handle_directive(const Token &hash) {
       // Lines of a skipped group are not checked.
     } else if (saved_reading.parsing_args &&
                (dir == kDirInclude || dir == kDirIncludeNext || dir == kDirImport)) {
-      error(here(), std::string("#") + directive_name(dir) +
-                        " is not allowed inside the arguments of a macro invocation");
+      report_.error(std::string("#") + directive_name(dir) +
+                    " is not allowed inside the arguments of a macro invocation");
     } else {
       switch (dir) {
       case kDirDefine: do_define(); break;
@@ -121,7 +113,7 @@ bool Engine::handle_directive(const Token &hash) {
     skip_rest_of_line();
   mode_.in_directive = false;
   mode_.angled_headers = false;
-  reading_ = saved_reading;
+  expander_.restore_reading(saved_reading);
   mode_.args_newline_white = saved_newline_white;
   return consumed;
 }
@@ -130,15 +122,15 @@ Symbol *Engine::lex_macro_name(const char *directive, bool is_define) {
   Token t = directive_token();
   if (t.kind == Tok::Name) {
     if (t.sym == sym_defined_ && is_define) {
-      error(here(), "\"defined\" cannot be used as a macro name");
+      report_.error("\"defined\" cannot be used as a macro name");
       return nullptr;
     }
     return t.sym;
   }
   if (t.kind == Tok::Eof)
-    error(here(), std::string("no macro name given in #") + directive + " directive");
+    report_.error(std::string("no macro name given in #") + directive + " directive");
   else
-    error(here(), "macro names must be identifiers");
+    report_.error("macro names must be identifiers");
   return nullptr;
 }
 
@@ -146,9 +138,9 @@ void Engine::do_define() {
   Symbol *sym = lex_macro_name("define", true);
   if (!sym)
     return;
-  Location loc{last_file_, directive_line_, directive_col_};
+  Location loc{report_.file(), directive_line_, directive_col_};
   auto m = std::make_unique<Macro>();
-  m->file = *last_file_;
+  m->file = *report_.file();
   m->line = directive_line_;
   Token t = directive_token();
   if (t.kind == Tok::OpenParen && !(t.flags & kPrevWhite)) {
@@ -159,10 +151,10 @@ void Engine::do_define() {
       t = directive_token();
       if (t.kind == Tok::Name && want_name) {
         if (t.sym == sym_va_args_)
-          warning(here(), "__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
+          report_.warning("__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
         for (Symbol *p : m->params) {
           if (p == t.sym) {
-            error(here(), "duplicate macro parameter \"" + std::string(t.sym->name) + "\"");
+            report_.error("duplicate macro parameter \"" + std::string(t.sym->name) + "\"");
             return;
           }
         }
@@ -177,7 +169,7 @@ void Engine::do_define() {
         m->variadic = true;
         t = directive_token();
         if (t.kind != Tok::CloseParen) {
-          error(here(), "expected ')' after \"...\"");
+          report_.error("expected ')' after \"...\"");
           return;
         }
         break;
@@ -191,18 +183,18 @@ void Engine::do_define() {
         continue;
       }
       if (t.kind == Tok::Eof) {
-        error(here(), want_name && after_comma ? "expected parameter name before end of line"
+        report_.error(want_name && after_comma ? "expected parameter name before end of line"
                                                : "expected ')' before end of line");
         return;
       }
-      error(here(), std::string(want_name ? "expected parameter name, found "
+      report_.error(std::string(want_name ? "expected parameter name, found "
                                           : "expected ',' or ')', found ") +
-                        quoted(t.spelling()));
+                    quoted(t.spelling()));
       return;
     }
     t = directive_token();
   } else if (t.kind != Tok::Eof && !(t.flags & kPrevWhite)) {
-    warning(here(), "missing whitespace after the macro name");
+    report_.warning("missing whitespace after the macro name");
   }
   if (!parse_define_body(*m, t))
     return;
@@ -219,20 +211,20 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
     if (m.variadic) {
       if (t.kind == Tok::Name && t.sym == sym_va_opt_) {
         if (va_state > 0) {
-          error(here(), "__VA_OPT__ may not appear in a __VA_OPT__");
+          report_.error("__VA_OPT__ may not appear in a __VA_OPT__");
           return false;
         }
         va_state = 1;
       } else if (va_state == 1) {
         if (t.kind != Tok::OpenParen) {
-          error(here(), "__VA_OPT__ must be followed by an open parenthesis");
+          report_.error("__VA_OPT__ must be followed by an open parenthesis");
           return false;
         }
         va_state = 2;
       } else if (va_state >= 2) {
         if ((va_state == 2 && t.kind == Tok::Paste) ||
             (t.kind == Tok::CloseParen && va_state == 3 && following_paste)) {
-          error(here(), "'##' cannot appear at either end of __VA_OPT__");
+          report_.error("'##' cannot appear at either end of __VA_OPT__");
           return false;
         }
         if (va_state == 2)
@@ -255,7 +247,7 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
       }
     }
     if (t.kind == Tok::Name && t.sym == sym_va_args_)
-      warning(here(), "__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
+      report_.warning("__VA_ARGS__ can only appear in the expansion of a C99 variadic macro");
     bool stringifiable = t.kind == Tok::MacroArg ||
                          (m.variadic && t.kind == Tok::Name && t.sym == sym_va_opt_);
     if (stringifiable && m.funlike && !m.body.empty() && m.body.back().kind == Tok::Hash) {
@@ -269,7 +261,7 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
     }
     if (t.kind == Tok::Paste) {
       if (m.body.empty()) {
-        error(here(), "'##' cannot appear at either end of a macro expansion");
+        report_.error("'##' cannot appear at either end of a macro expansion");
         return false;
       }
       if (!following_paste)
@@ -282,11 +274,11 @@ bool Engine::parse_define_body(Macro &m, const Token &first) {
     m.body.push_back(t);
   }
   if (following_paste) {
-    error(here(), "'##' cannot appear at either end of a macro expansion");
+    report_.error("'##' cannot appear at either end of a macro expansion");
     return false;
   }
   if (va_state != 0) {
-    error(here(), "unterminated __VA_OPT__");
+    report_.error("unterminated __VA_OPT__");
     return false;
   }
   if (!m.body.empty())
@@ -298,10 +290,10 @@ void Engine::install_macro(Symbol *sym, std::unique_ptr<Macro> m, const Location
   if (sym->macro) {
     Macro *old = sym->macro;
     if (old->builtin != Builtin::None || !same_definition(*old, *m)) {
-      warning(loc, "\"" + std::string(sym->name) + "\" redefined");
-      if (old->builtin == Builtin::None && !fatal_)
-        diags_.note(Location{&old->file, old->line, 0},
-                    "this is the location of the previous definition");
+      report_.warning(loc, "\"" + std::string(sym->name) + "\" redefined");
+      if (old->builtin == Builtin::None && !report_.is_fatal())
+        report_.note(Location{&old->file, old->line, 0},
+                     "this is the location of the previous definition");
     }
   }
   macro_store_.push_back(std::move(*m));
@@ -312,11 +304,11 @@ void Engine::do_undef() {
   Symbol *sym = lex_macro_name("undef", true);
   if (!sym)
     return;
-  Location loc = here();
+  Location loc = report_.here();
   check_eol("undef");
   if (sym->macro) {
     if (sym->macro->builtin != Builtin::None)
-      warning(loc, "undefining \"" + std::string(sym->name) + "\"");
+      report_.warning(loc, "undefining \"" + std::string(sym->name) + "\"");
     sym->macro = nullptr;
   }
 }
@@ -348,12 +340,12 @@ void Engine::do_elif(int kind) {
   Buffer &b = includes_.top();
   OpenConditional *c = conds_.innermost();
   if (!c) {
-    error(here(), name + " without #if");
+    report_.error(name + " without #if");
     return;
   }
   if (c->type == kDirElse) {
-    error(here(), name + " after #else");
-    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
+    report_.error(name + " after #else");
+    report_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
   if (!conds_.begin_elif(kDirElif))
     return;
@@ -375,12 +367,12 @@ void Engine::do_else() {
   Buffer &b = includes_.top();
   OpenConditional *c = conds_.innermost();
   if (!c) {
-    error(here(), "#else without #if");
+    report_.error("#else without #if");
     return;
   }
   if (c->type == kDirElse) {
-    error(here(), "#else after #else");
-    diags_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
+    report_.error("#else after #else");
+    report_.note(Location{&b.presumed, c->line, c->col}, "the conditional began here");
   }
   conds_.begin_else(kDirElse);
   if (!c->was_skipping)
@@ -389,7 +381,7 @@ void Engine::do_else() {
 
 void Engine::do_endif() {
   if (!conds_.innermost()) {
-    error(here(), "#endif without #if");
+    report_.error("#endif without #if");
     return;
   }
   if (!conds_.innermost()->was_skipping)
@@ -433,12 +425,12 @@ void Engine::do_line() {
   Buffer &b = includes_.top();
   Token t = directive_token_expanded();
   if (t.kind != Tok::Number || !all_digits(t.spelling())) {
-    error(here(), quoted(t.spelling()) + " after #line is not a positive integer");
+    report_.error(quoted(t.spelling()) + " after #line is not a positive integer");
     return;
   }
   uint32_t line = 0;
   if (!parse_line_number(t.spelling(), line)) {
-    error(here(), "line number out of range");
+    report_.error("line number out of range");
     return;
   }
   Token f = directive_token_expanded();
@@ -447,7 +439,7 @@ void Engine::do_line() {
     name = unquote_file_name(f.spelling());
     check_eol("line");
   } else if (f.kind != Tok::Eof) {
-    error(here(), "invalid filename " + quoted(f.spelling()));
+    report_.error("invalid filename " + quoted(f.spelling()));
     return;
   }
   b.presumed = name;
@@ -468,11 +460,11 @@ void Engine::do_diagnostic(bool is_error, const Token &name) {
     first = false;
     msg += t.spelling();
   }
-  Location loc{last_file_, name.line, name.col};
+  Location loc{report_.file(), name.line, name.col};
   if (is_error)
-    error(loc, msg);
+    report_.error(loc, msg);
   else
-    warning(loc, msg);
+    report_.warning(loc, msg);
 }
 
 } // namespace vpp

@@ -11,41 +11,18 @@
 namespace vpp {
 
 Engine::Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags)
-    : config_(std::move(config)), out_(out), diags_(diags), symbols_(arena_),
-      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags_) {
+    : config_(std::move(config)), out_(out), report_(diags), symbols_(arena_),
+      includes_(config_.search, config_.collect_deps, mode_, symbols_, diags),
+      expander_(*this, symbols_, arena_, mode_, report_, config_.limits, tokens_read_) {
   register_directives(symbols_);
   sym_defined_ = symbols_.intern("defined");
   sym_va_args_ = symbols_.intern("__VA_ARGS__");
   sym_va_opt_ = symbols_.intern("__VA_OPT__");
-  last_file_ = &command_line_name_;
+  report_.set_file(&command_line_name_);
   mode_.skipping = &conds_.skipping();
-  expansion_limit_ = max_expansion_tokens(config_.limits, 0);
 }
 
 Engine::~Engine() = default;
-
-Location Engine::here() const {
-  return Location{last_file_, last_token_.line, last_token_.col};
-}
-
-void Engine::error(const Location &loc, const std::string &msg) {
-  if (fatal_)
-    return;
-  diags_.error(loc, msg);
-}
-
-void Engine::warning(const Location &loc, const std::string &msg) {
-  if (fatal_)
-    return;
-  diags_.warning(loc, msg);
-}
-
-void Engine::fatal(const Location &loc, const std::string &msg) {
-  if (fatal_)
-    return;
-  diags_.error(loc, msg);
-  fatal_ = true;
-}
 
 bool Engine::read_main_file(const std::string &path) {
   int err = 0;
@@ -55,7 +32,7 @@ bool Engine::read_main_file(const std::string &path) {
     return false;
   }
   base_file_ = path;
-  last_file_ = &includes_.push_main(f, path).presumed;
+  report_.set_file(&includes_.push_main(f, path).presumed);
   conds_.enter_file();
   if (out_)
     out_->file_change(FileChange::Rename, path, 1, 0, 0);
@@ -79,9 +56,8 @@ void Engine::leave_command_line() {
 void Engine::run_command_line_directive(int kind, const std::string &text) {
   Buffer &b = includes_.push_text(text, command_line_name_);
   b.lexer->set_next_line(1); // line 0: messages name no line
-  const std::string *saved_file = last_file_;
-  Token saved_token = last_token_;
-  last_file_ = &b.presumed;
+  Position saved = report_.position();
+  report_.set_file(&b.presumed);
   directive_buffer_ = &b;
   directive_line_ = 0;
   directive_col_ = 0;
@@ -93,8 +69,7 @@ void Engine::run_command_line_directive(int kind, const std::string &text) {
   skip_rest_of_line();
   mode_.in_directive = false;
   includes_.pop();
-  last_file_ = saved_file;
-  last_token_ = saved_token;
+  report_.set_position(saved);
 }
 
 void Engine::define(const std::string &text) {
@@ -127,7 +102,7 @@ void Engine::start_next_pre_include() {
     FoundHeader found;
     Location loc{&command_line_name_, 0, 0};
     if (!includes_.find(name, false, 0, !name.empty() && name[0] == '/' ? "" : ".", found)) {
-      fatal(loc, found.not_found_message(name));
+      report_.fatal(loc, found.not_found_message(name));
       return;
     }
     size_t slash = found.path.find_last_of('/');
@@ -144,22 +119,22 @@ void Engine::run() {
   if (next_pre_include_ < pre_includes_.size())
     start_next_pre_include();
   for (;;) {
-    Token t = get_token();
+    Token t = expander_.get_token();
     if (t.kind == Tok::Eof)
       break;
     if (out_)
       out_->token(t);
   }
-  contexts_.clear();
-  if (!fatal_) {
+  expander_.drop_contexts();
+  if (!report_.is_fatal()) {
     for (const OpenConditional &c : conds_.open_in_file())
-      error(Location{&includes_.main().presumed, c.line, c.col},
-            std::string("unterminated #") + directive_name(c.type));
+      report_.error(Location{&includes_.main().presumed, c.line, c.col},
+                    std::string("unterminated #") + directive_name(c.type));
   }
   // After a fatal error the text stops where it was, its last line
   // unfinished, as the system's cpp leaves it.
   if (out_)
-    out_->finish(!fatal_);
+    out_->finish(!report_.is_fatal());
 }
 
 Token Engine::lex_file() {
@@ -167,9 +142,8 @@ Token Engine::lex_file() {
     Buffer &b = includes_.top();
     Token t = b.lexer->lex();
     ++tokens_read_;
-    last_token_ = t;
-    last_file_ = b.lexer->presumed_name();
-    if (t.kind != Tok::Eof || mode_.in_directive || reading_.parsing_args || fatal_)
+    report_.set_position(b.lexer->presumed_name(), t.line, t.col);
+    if (t.kind != Tok::Eof || mode_.in_directive || expander_.parsing_args() || report_.is_fatal())
       return t;
     if (includes_.size() == 1 || b.pseudo)
       return t;
@@ -180,11 +154,11 @@ Token Engine::lex_file() {
   }
 }
 
-Token Engine::lex_base() {
+Token Engine::next_file_token() {
   for (;;) {
     // A fatal error ends the text at once, also in the middle of the
     // directive loop: no line after it goes out.
-    if (fatal_ && !mode_.in_directive) {
+    if (report_.is_fatal() && !mode_.in_directive) {
       Token eof;
       eof.kind = Tok::Eof;
       return eof;
@@ -197,17 +171,17 @@ Token Engine::lex_base() {
       t = lex_file();
       // A line read afresh, not while an invocation looks for its
       // arguments (a token read again from the lookahead does not count).
-      if ((t.flags & kBol) && reading_.parsing_args == 0 && !mode_.in_directive)
+      if ((t.flags & kBol) && expander_.parsing_args() == 0 && !mode_.in_directive)
         fresh_line_ = t;
     }
-    if (mode_.in_directive || fatal_)
+    if (mode_.in_directive || report_.is_fatal())
       return t;
     if (t.flags & kBol) {
-      if (t.kind == Tok::Hash && reading_.parsing_args != 1) {
+      if (t.kind == Tok::Hash && expander_.parsing_args() != 1) {
         if (handle_directive(t))
           continue;
       }
-      if (!conds_.skipping() && reading_.parsing_args == 0 && t.kind != Tok::Eof && out_)
+      if (!conds_.skipping() && expander_.parsing_args() == 0 && t.kind != Tok::Eof && out_)
         out_->line_change(t);
     }
     conds_.note_text();

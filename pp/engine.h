@@ -5,25 +5,28 @@
 // source mode. It reads a main file and the files it includes, expands
 // macros, evaluates conditionals and hands the resulting tokens, with the
 // file and line changes, to an OutputWriter. Errors are printed and counted
-// through Diagnostics; the engine never ends the process.
+// through Diagnostics, reported by every part through one Reporter (the
+// current position, the fatal state); the engine never ends the process.
 //
-// The engine owns the main loop and the directives, and composes parts
-// that keep their own state: the include stack (buffers, file cache,
-// guards, dependencies; include_stack.h), the conditional stack (open
-// groups, the skip flag, guard detection; conditional_stack.h), and the
-// expansion contexts (context_stack.h) that the expander in expand.cpp
-// reads from, pasting (paste.h) and stringifying (stringify.h). Each token
-// is read by the layers in turn: the lexer of the top buffer, lex_file
-// (leaving finished files), lex_base (directives and skipped groups), and
-// get_token (macro expansion).
+// The engine owns the main loop, the directives and the built-ins, and
+// composes parts that keep their own state: the include stack (buffers,
+// file cache, guards, dependencies; include_stack.h), the conditional
+// stack (open groups, the skip flag, guard detection; conditional_stack.h)
+// and the expander (contexts, arguments, pasting, stringifying;
+// expander.h), all reporting through the Reporter (reporter.h). Each
+// token is read by the layers in turn: the lexer of the top buffer,
+// lex_file (leaving finished files), next_file_token (directives and
+// skipped groups, and the tokens given back), and the expander's
+// get_token (macro expansion), which reads the engine as its TokenSource.
 
 #include "conditional_stack.h"
-#include "context_stack.h"
 #include "diagnostics.h"
+#include "expander.h"
 #include "include_stack.h"
 #include "lexer.h"
 #include "macro.h"
 #include "output.h"
+#include "reporter.h"
 #include "runaway_limits.h"
 #include "source.h"
 #include "symbols.h"
@@ -44,7 +47,7 @@ struct EngineConfig {
   Limits limits;
 };
 
-class Engine {
+class Engine : private TokenSource {
 public:
   Engine(EngineConfig config, OutputWriter *out, Diagnostics &diags);
   ~Engine();
@@ -67,7 +70,7 @@ public:
   // Copies the whole expanded text to the output.
   void run();
 
-  int error_count() const { return diags_.error_count(); }
+  int error_count() const { return report_.error_count(); }
   // The main file, then every user header in the order first read.
   const std::vector<std::string> &dependencies() const { return includes_.dependencies(); }
   // Every file read so far, system headers too, by the path it was opened
@@ -75,27 +78,18 @@ public:
   std::vector<std::string> files_read() const { return includes_.files_read(); }
 
 private:
-  // Token supply (expand.cpp).
-  Token get_token();
-  Token lex_base();
+  // The files' tokens, what the expander reads (engine.cpp), with the
+  // built-ins (builtins.cpp) and _Pragma (pragmas.cpp).
+  Token next_file_token() override;
+  void unread_file_token(const Token &t) override { lookahead_.push_back(t); }
+  bool run_pragma_operator(const Token &name, uint32_t line) override;
+  Token builtin_token(Builtin b, const Token &name, uint32_t line) override;
   Token lex_file();
-  void backup(const Token &t, bool from_context);
-  bool enter_macro(const Token &name);
-  bool collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument> &args);
-  bool collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &args);
-  void replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
-                    uint32_t exp_line);
-  void expand_arg(MacroArgument &arg, uint32_t exp_line);
-  Token stringify(const Token *tokens, size_t count);
-  void paste_all(Token lhs);
-  Token builtin_token(Builtin b, const Token &name); // builtins.cpp
-  uint32_t top_exp_line() const;
-  uint32_t current_exp_line(const Token &t) const;
 
   // Directives (directives.cpp).
   bool handle_directive(const Token &hash);
   Token directive_token();      // raw, no expansion
-  Token directive_token_expanded(); // macro-expanded, padding dropped
+  Token directive_token_expanded() { return expander_.get_plain_token(); }
   void skip_rest_of_line();
   void check_eol(const char *directive);
   Symbol *lex_macro_name(const char *directive, bool is_define);
@@ -116,7 +110,6 @@ private:
   // "message" and "redefine_extname": written out, macro-expanded.
   // `line` is the line it stands on; `white`: white space before it.
   void write_pragma(const Token &first, uint32_t line, bool directive_line, bool white);
-  bool do_pragma_operator(const Token &name);
   // The _Pragma being run: its line, and whether white space came before it.
   uint32_t pragma_operator_line_ = 0;
   bool pragma_operator_white_ = false;
@@ -149,55 +142,29 @@ private:
   void pop_buffer();
   void start_next_pre_include();
 
-  Location here() const;
-  void error(const Location &loc, const std::string &msg);
-  void warning(const Location &loc, const std::string &msg);
-  void fatal(const Location &loc, const std::string &msg);
-
   EngineConfig config_;
   OutputWriter *out_;
-  Diagnostics &diags_;
+  Reporter report_; // the fatal state and the current position
   TextArena arena_;
   SymbolTable symbols_;
   LexMode mode_;
   ConditionalStack conds_;
   std::deque<Macro> macro_store_;
   IncludeStack includes_;
-  ContextStack contexts_;
-  std::deque<std::vector<MacroArgument>> arg_pool_; // one level per nested invocation
-  size_t arg_depth_ = 0;
-  std::vector<Token> lookahead_;
+  // What the totals of the runaway limits grow with: the tokens read from
+  // files (each reading; the expander's limit) and the bytes of the
+  // distinct files loaded (which the include stack counts).
+  size_t tokens_read_ = 0;
+  Expander expander_;
+  std::vector<Token> lookahead_; // tokens given back, read before the files
   std::map<Symbol *, std::vector<Macro *>> pushed_macros_; // #pragma push_macro
   std::map<Symbol *, std::vector<std::vector<std::string>>> assertions_; // answers, as spellings
   std::vector<std::string> pre_includes_;
   size_t next_pre_include_ = 0;
   std::string base_file_;
   std::string command_line_name_ = "<command-line>";
-  Token last_token_;
   Token fresh_line_; // first token of the last line begun outside an invocation
-  const std::string *last_file_ = nullptr;
-
-  // How the expander is reading. A directive line, and a _Pragma, set it
-  // aside whole and put it back when done.
-  struct Reading {
-    int parsing_args = 0;      // 1: looking for "(", 2: collecting arguments
-    int prevent_expansion = 0; // names read are not expanded
-    bool directive_padding = false; // a written pragma: its expansion keeps its spacing
-  };
-  Reading reading_;
-  int expanding_args_ = 0; // pre-expanding an argument: _Pragma waits for the rescan
-  bool fatal_ = false;
   size_t includes_entered_ = 0;
-  size_t expansion_tokens_ = 0;
-  size_t total_expansion_tokens_ = 0;
-  // What the totals of the runaway limits grow with: the tokens read from
-  // files (each reading) and the bytes of the distinct files loaded (which
-  // the include stack counts). The
-  // expansion limit is computed afresh only when the count passes the last
-  // figure, so the check per token stays one comparison.
-  size_t tokens_read_ = 0;
-  size_t expansion_limit_ = 0;
-  Symbol *top_macro_ = nullptr;
   uint32_t directive_line_ = 0;
   uint32_t directive_col_ = 0;
   Buffer *directive_buffer_ = nullptr; // the file the directive line is in
@@ -210,8 +177,6 @@ private:
   Symbol *sym_defined_;
   Symbol *sym_va_args_;
   Symbol *sym_va_opt_;
-
-  friend class ExprParser;
 };
 
 } // namespace vpp

@@ -24,8 +24,10 @@ constexpr int kMaxDepth = 2000;
 
 class ExprParser {
 public:
-  ExprParser(Engine &e, std::vector<Token> &toks, const std::string &directive)
-      : e_(e), toks_(toks), directive_(directive) {}
+  // Messages go to `report` at `where`, the directive's position.
+  ExprParser(Reporter &report, const Location &where, std::vector<Token> &toks,
+             const std::string &directive)
+      : report_(report), where_(where), toks_(toks), directive_(directive) {}
 
   bool parse(bool &result) {
     if (toks_.empty()) {
@@ -52,15 +54,12 @@ public:
 private:
   void fail(const std::string &msg) {
     if (!failed_)
-      e_.error(where(), msg);
+      report_.error(where_, msg);
     failed_ = true;
   }
   void warn(const std::string &msg, bool eval) {
     if (eval && !failed_)
-      e_.warning(where(), msg);
-  }
-  Location where() const {
-    return Location{e_.last_file_, e_.directive_line_, e_.directive_col_};
+      report_.warning(where_, msg);
   }
   const Token *peek() const { return pos_ < toks_.size() ? &toks_[pos_] : nullptr; }
   bool at(Tok k) const { return pos_ < toks_.size() && toks_[pos_].kind == k; }
@@ -615,7 +614,8 @@ private:
     return true;
   }
 
-  Engine &e_;
+  Reporter &report_;
+  Location where_;
   std::vector<Token> &toks_;
   std::string directive_;
   size_t pos_ = 0;
@@ -624,7 +624,7 @@ private:
 };
 
 bool Engine::eval_condition(Symbol **guard) {
-  std::vector<Token> toks = contexts_.take_vector();
+  std::vector<Token> toks = expander_.take_vector();
   // Recognises "#if !defined X" and "#if !defined(X)" as an include guard.
   enum { Start, Not, Name, Close, Invalid } guard_state = Start;
   Symbol *guard_sym = nullptr;
@@ -638,8 +638,8 @@ bool Engine::eval_condition(Symbol **guard) {
     if (t.kind == Tok::Eof)
       break;
     if (t.kind == Tok::Hash) {
-      Location loc{last_file_, directive_line_, directive_col_};
-      warning(loc, "assertions are a deprecated extension");
+      Location loc{report_.file(), directive_line_, directive_col_};
+      report_.warning(loc, "assertions are a deprecated extension");
       Symbol *pred = nullptr;
       std::vector<std::string> answer;
       bool has_answer = false;
@@ -659,29 +659,26 @@ bool Engine::eval_condition(Symbol **guard) {
     }
     bool from_file = !(t.flags & kFromMacro);
     if (t.kind == Tok::Name && t.sym == sym_defined_) {
-      ++reading_.prevent_expansion;
+      Expander::NoExpansion hold(expander_); // the name is read as it is
       Token n = directive_token_expanded();
       bool paren = n.kind == Tok::OpenParen;
       if (paren)
         n = directive_token_expanded();
       if (n.kind != Tok::Name) {
-        --reading_.prevent_expansion;
-        error(Location{last_file_, directive_line_, directive_col_},
-              "operator \"defined\" requires an identifier");
+        report_.error(Location{report_.file(), directive_line_, directive_col_},
+                      "operator \"defined\" requires an identifier");
         ok = false;
         break;
       }
       if (paren) {
         Token c = directive_token_expanded();
         if (c.kind != Tok::CloseParen) {
-          --reading_.prevent_expansion;
-          error(Location{last_file_, directive_line_, directive_col_},
-                "missing ')' after \"defined\"");
+          report_.error(Location{report_.file(), directive_line_, directive_col_},
+                        "missing ')' after \"defined\"");
           ok = false;
           break;
         }
       }
-      --reading_.prevent_expansion;
       if (guard_state == Not && from_file) {
         guard_state = paren ? Close : Name;
         guard_sym = n.sym;
@@ -716,12 +713,13 @@ bool Engine::eval_condition(Symbol **guard) {
   }
   bool result = false;
   if (ok) {
-    ExprParser parser(*this, toks, directive);
+    ExprParser parser(report_, Location{report_.file(), directive_line_, directive_col_}, toks,
+                      directive);
     ok = parser.parse(result);
   }
   if (guard && ok && (guard_state == Name || guard_state == Close))
     *guard = guard_sym;
-  contexts_.give_vector(std::move(toks));
+  expander_.give_vector(std::move(toks));
   return ok && result;
 }
 

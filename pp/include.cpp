@@ -33,7 +33,7 @@ void Engine::do_include(int kind) {
   mode_.angled_headers = true;
   Token t = directive_token();
   mode_.angled_headers = false;
-  Location loc{last_file_, t.line, t.col};
+  Location loc{report_.file(), t.line, t.col};
   std::string name;
   bool angled = false;
   if (!read_header_name(t, name, angled)) {
@@ -49,7 +49,7 @@ void Engine::do_include(int kind) {
         if (p.kind == Tok::Greater)
           break;
         if (p.kind == Tok::Eof) {
-          error(loc, "missing terminating > character");
+          report_.error(loc, "missing terminating > character");
           break;
         }
         if (p.flags & kPrevWhite)
@@ -57,40 +57,40 @@ void Engine::do_include(int kind) {
         name.append(p.spelling());
       }
     } else {
-      error(loc, std::string("#") + dname + " expects \"FILENAME\" or <FILENAME>");
+      report_.error(loc, std::string("#") + dname + " expects \"FILENAME\" or <FILENAME>");
       return;
     }
   }
   if (name.empty()) {
-    error(loc, std::string("empty filename in #") + dname);
+    report_.error(loc, std::string("empty filename in #") + dname);
     return;
   }
   {
     Token e = directive_token_expanded();
     if (e.kind != Tok::Eof)
-      warning(loc, std::string("extra tokens at end of #") + dname + " directive");
+      report_.warning(loc, std::string("extra tokens at end of #") + dname + " directive");
   }
   int depth = includes_.file_depth();
   if (depth >= config_.limits.include_depth) {
     // Nearly always an include loop: one message, and the run stops.
-    fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
-                   std::to_string(config_.limits.include_depth));
+    report_.fatal(loc, "#include nested depth " + std::to_string(depth) + " exceeds maximum of " +
+                           std::to_string(config_.limits.include_depth));
     return;
   }
   size_t max_files = max_files_entered(config_.limits, includes_.distinct_bytes_read());
   if (++includes_entered_ > max_files) {
-    fatal(loc, "too many files included (more than " + std::to_string(max_files) +
-                   "); is there an include loop?");
+    report_.fatal(loc, "too many files included (more than " + std::to_string(max_files) +
+                           "); is there an include loop?");
     return;
   }
   if (kind == kDirImport)
-    warning(Location{last_file_, directive_line_, directive_col_},
-            "#import is a deprecated GCC extension");
+    report_.warning(Location{report_.file(), directive_line_, directive_col_},
+                    "#import is a deprecated GCC extension");
   int start = 0;
   if (kind == kDirIncludeNext) {
     if (includes_.size() == 1) {
-      warning(Location{last_file_, directive_line_, directive_col_},
-              "#include_next in primary source file");
+      report_.warning(Location{report_.file(), directive_line_, directive_col_},
+                      "#include_next in primary source file");
     } else {
       start = cur.search_index + 1;
       if (cur.search_index < 0)
@@ -98,25 +98,25 @@ void Engine::do_include(int kind) {
     }
   }
   if (config_.unportable_paths && name.find('\\') != std::string::npos)
-    warning(loc, "unportable include path found: " + name);
+    report_.warning(loc, "unportable include path found: " + name);
   FoundHeader found;
   found.sysp = cur.sysp;
   if (!includes_.find(name, angled, start, cur.dir, found)) {
-    fatal(loc, found.not_found_message(name));
+    report_.fatal(loc, found.not_found_message(name));
     return;
   }
   const std::string &path = found.path;
   if (config_.unportable_paths && name.find('\\') == std::string::npos) {
     std::string dir = path.substr(0, path.size() - name.size());
     if (unportable_spelling(name, stored_spelling(dir, name)))
-      warning(loc, "unportable include path found: " + name);
+      report_.warning(loc, "unportable include path found: " + name);
   }
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   int err = 0;
   CachedFile *f = includes_.load(path, err);
   if (!f) {
-    fatal(loc, name + ": " + strerror(err));
+    report_.fatal(loc, name + ": " + strerror(err));
     return;
   }
   if (kind == kDirImport)
@@ -125,23 +125,16 @@ void Engine::do_include(int kind) {
 }
 
 bool Engine::has_include(const Token &op, bool next, bool &found) {
-  Location loc = here();
+  Location loc = report_.here();
   std::string opname(op.spelling());
-  auto plain = [&]() {
-    for (;;) {
-      Token t = get_token();
-      if (t.kind != Tok::Padding)
-        return t;
-    }
-  };
-  Token open = plain();
+  Token open = expander_.get_plain_token();
   if (open.kind != Tok::OpenParen) {
-    error(loc, "missing '(' before \"" + opname + "\" operand");
-    error(loc, "operator \"" + opname + "\" requires a header-name");
+    report_.error(loc, "missing '(' before \"" + opname + "\" operand");
+    report_.error(loc, "operator \"" + opname + "\" requires a header-name");
     return false;
   }
   mode_.angled_headers = true;
-  Token t = plain();
+  Token t = expander_.get_plain_token();
   mode_.angled_headers = false;
   std::string name;
   bool angled = false;
@@ -149,11 +142,11 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
   if (!one_token && t.kind == Tok::Less) {
     angled = true;
     for (;;) {
-      Token p = plain();
+      Token p = expander_.get_plain_token();
       if (p.kind == Tok::Greater)
         break;
       if (p.kind == Tok::Eof || p.kind == Tok::CloseParen) {
-        error(here(), "operator \"" + opname + "\" requires a header-name");
+        report_.error("operator \"" + opname + "\" requires a header-name");
         return false;
       }
       if (p.flags & kPrevWhite)
@@ -161,14 +154,14 @@ bool Engine::has_include(const Token &op, bool next, bool &found) {
       name.append(p.spelling());
     }
   } else if (!one_token) {
-    error(here(), "operator \"" + opname + "\" requires a header-name");
+    report_.error("operator \"" + opname + "\" requires a header-name");
     if (t.kind == Tok::Eof)
-      error(here(), "missing ')' after \"" + opname + "\" operand");
+      report_.error("missing ')' after \"" + opname + "\" operand");
     return false;
   }
-  Token close = plain();
+  Token close = expander_.get_plain_token();
   if (close.kind != Tok::CloseParen) {
-    error(here(), "missing ')' after \"" + opname + "\" operand");
+    report_.error("missing ')' after \"" + opname + "\" operand");
     return false;
   }
   Buffer &cur = includes_.top();
@@ -185,13 +178,13 @@ bool Engine::push_file(const std::string &path, const std::string &dir, int sysp
   int err = 0;
   CachedFile *f = includes_.load(path, err);
   if (!f) {
-    fatal(Location{last_file_, include_line, 0}, path + ": " + strerror(err));
+    report_.fatal(Location{report_.file(), include_line, 0}, path + ": " + strerror(err));
     return false;
   }
   Buffer *b = includes_.push_file(f, path, dir, sysp, search_index, return_at_eof);
   if (!b)
     return false;
-  last_file_ = &b->presumed;
+  report_.set_file(&b->presumed);
   conds_.enter_file();
   if (out_)
     out_->file_change(FileChange::Enter, path, 1, sysp, include_line);
@@ -201,15 +194,15 @@ bool Engine::push_file(const std::string &path, const std::string &dir, int sysp
 void Engine::pop_buffer() {
   Buffer &b = includes_.top();
   for (const OpenConditional &c : conds_.open_in_file())
-    error(Location{&b.presumed, c.line, c.col},
-          std::string("unterminated #") + directive_name(c.type));
+    report_.error(Location{&b.presumed, c.line, c.col},
+                  std::string("unterminated #") + directive_name(c.type));
   Symbol *guard = conds_.leave_file();
   if (b.file && !b.file->guard)
     b.file->guard = guard;
   bool pre_included = b.return_at_eof;
   includes_.pop();
   Buffer &p = includes_.top();
-  last_file_ = &p.presumed;
+  report_.set_file(&p.presumed);
   if (!out_)
     return;
   if (pre_included)

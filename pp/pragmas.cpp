@@ -19,14 +19,14 @@ void Engine::write_pragma(const Token &first, uint32_t line, bool directive_line
   if (directive_line)
     out_->line_change(first);
   out_->pragma_start(first, line, white);
-  reading_.directive_padding = true;
+  expander_.keep_directive_padding(true);
   for (;;) {
-    Token t = get_token();
+    Token t = expander_.get_token();
     if (t.kind == Tok::Eof)
       break;
     out_->token(t);
   }
-  reading_.directive_padding = false;
+  expander_.keep_directive_padding(false);
   out_->pragma_end(line);
 }
 
@@ -51,7 +51,7 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
       mode_.poisoned_ok = true;
   }
   mode_.poisoned_ok = false;
-  Location loc{last_file_, name.line, name.col};
+  Location loc{report_.file(), name.line, name.col};
   auto word_is = [&](size_t i, const char *w) {
     return i < words.size() && words[i].kind == Tok::Name && words[i].spelling() == w;
   };
@@ -68,7 +68,7 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
     // The main file too is read once: one of its headers that includes
     // it again finds nothing to read.
     if (in_main)
-      warning(loc, "#pragma once in main file");
+      report_.warning(loc, "#pragma once in main file");
     if (b.file)
       includes_.mark_read_once(*b.file);
     return PragmaKind::Acted;
@@ -79,8 +79,8 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
     bool push = word_is(0, "push_macro");
     if (words.size() != 4 || !words[1].is(Tok::OpenParen) || !words[2].is(Tok::String) ||
         words[2].text[0] != '"' || !words[3].is(Tok::CloseParen)) {
-      error(loc, std::string("invalid #pragma ") + (push ? "push_macro" : "pop_macro") +
-                     " directive");
+      report_.error(loc, std::string("invalid #pragma ") + (push ? "push_macro" : "pop_macro") +
+                             " directive");
       return PragmaKind::Acted;
     }
     std::string_view lit = words[2].spelling();
@@ -97,22 +97,22 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
   if (word_is(0, "GCC") && word_is(1, "poison")) {
     for (size_t i = 2; i < words.size(); ++i) {
       if (words[i].kind != Tok::Name) {
-        error(loc, "invalid #pragma GCC poison directive");
+        report_.error(loc, "invalid #pragma GCC poison directive");
         break;
       }
       Symbol *sym = words[i].sym;
       if (sym->poisoned)
         continue;
       if (sym->macro)
-        warning(Location{last_file_, words[i].line, words[i].col},
-                "poisoning existing macro \"" + std::string(sym->name) + "\"");
+        report_.warning(Location{report_.file(), words[i].line, words[i].col},
+                        "poisoning existing macro \"" + std::string(sym->name) + "\"");
       sym->poisoned = true;
     }
     return PragmaKind::Acted;
   }
   if (word_is(0, "GCC") && word_is(1, "system_header") && words.size() == 2) {
     if (in_main) {
-      warning(loc, "#pragma system_header ignored outside include file");
+      report_.warning(loc, "#pragma system_header ignored outside include file");
     } else {
       b.sysp = 1;
       if (out_)
@@ -125,9 +125,9 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
       std::string_view s = words[2].spelling();
       std::string msg(s.substr(1, s.size() - 2));
       if (word_is(1, "error"))
-        error(loc, msg);
+        report_.error(loc, msg);
       else
-        warning(loc, msg);
+        report_.warning(loc, msg);
     }
   }
   return PragmaKind::Acted; // GCC dependency: the dates of files are no concern here
@@ -135,21 +135,14 @@ Engine::PragmaKind Engine::do_pragma(const Token &name, Buffer &b, bool directiv
 
 // _Pragma("text") runs "#pragma text". The text after it goes on on a line
 // of its own, after a marker, indented as the line it stands in.
-bool Engine::do_pragma_operator(const Token &name) {
-  uint32_t line = current_exp_line(name);
-  Location loc = here();
-  auto next = [&]() {
-    for (;;) {
-      Token t = get_token();
-      if (t.kind != Tok::Padding)
-        return t;
-    }
-  };
-  Token open = next();
-  Token str = open.kind == Tok::OpenParen ? next() : open;
-  Token close = str.kind == Tok::String && open.kind == Tok::OpenParen ? next() : str;
+bool Engine::run_pragma_operator(const Token &name, uint32_t line) {
+  Location loc = report_.here();
+  Token open = expander_.get_plain_token();
+  Token str = open.kind == Tok::OpenParen ? expander_.get_plain_token() : open;
+  Token close =
+      str.kind == Tok::String && open.kind == Tok::OpenParen ? expander_.get_plain_token() : str;
   if (open.kind != Tok::OpenParen || str.kind != Tok::String || close.kind != Tok::CloseParen) {
-    error(loc, "_Pragma takes a parenthesized string literal");
+    report_.error(loc, "_Pragma takes a parenthesized string literal");
     return false;
   }
   std::string_view lit = str.spelling();
@@ -163,10 +156,10 @@ bool Engine::do_pragma_operator(const Token &name) {
   }
   Buffer *owner = &includes_.innermost_file();
   // The pragma runs as a directive line of its own.
-  std::vector<Context> saved_contexts = contexts_.suspend();
+  std::vector<Context> saved_contexts = expander_.suspend_contexts();
   std::vector<Token> saved_lookahead;
   saved_lookahead.swap(lookahead_);
-  Reading saved_reading = std::exchange(reading_, Reading());
+  Expander::Reading saved_reading = expander_.set_aside_reading();
   Buffer *saved_directive_buffer = directive_buffer_;
   // It may run inside the text of a pragma being written out.
   bool saved_in_directive = mode_.in_directive;
@@ -183,10 +176,10 @@ bool Engine::do_pragma_operator(const Token &name) {
   mode_.in_directive = saved_in_directive;
   includes_.pop();
   directive_buffer_ = saved_directive_buffer;
-  reading_ = saved_reading;
-  contexts_.resume(std::move(saved_contexts));
+  expander_.restore_reading(saved_reading);
+  expander_.resume_contexts(std::move(saved_contexts));
   lookahead_.swap(saved_lookahead);
-  last_file_ = includes_.top().lexer->presumed_name();
+  report_.set_file(includes_.top().lexer->presumed_name());
   // The text goes on where the system's cpp puts it: at the first token of
   // the last line begun outside an invocation's arguments, after a known
   // pragma has first broken the line where the file is read.

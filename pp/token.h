@@ -76,7 +76,7 @@ bool spelled_as_identifier_chars(const Token &t);
 bool tokens_would_paste(const Token &a, const Token &b);
 
 // Reads a run of padding tokens for the token after it: whether a blank goes
-// before that token, by the rule explained at the top of expand.cpp. The
+// before that token, by the rule explained at the top of expander.cpp. The
 // output writer and stringify both read paddings through it.
 class PaddingRun {
 public:

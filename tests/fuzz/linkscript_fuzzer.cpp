@@ -1,10 +1,10 @@
 // Fuzzes the link-script reader: any bytes as a script, parsed into a fresh
-// model. Lexical, syntax and semantic errors are expected; crashes, hangs,
-// leaks and sanitizer reports are not.
-#include "architecture.h"
-#include "lineinfo.h"
+// model from a fresh process's state. Lexical, syntax and semantic errors
+// are expected, fatal ones too (they unwind as they do to plan_link);
+// crashes, hangs, leaks and sanitizer reports are not.
+#include "fatal.h"
 #include "parser_handlers.h"
-#include "warn.h"
+#include "process_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,21 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   script_path = std::string(dir && *dir ? dir : "/tmp") + "/vlink-fuzz-" +
                 std::to_string(getpid()) + ".link";
   atexit([] { unlink(script_path.c_str()); });
-  // The architecture is looked up once per process and kept: an unknown
-  // chip would end the process, so the cache is filled first.
-  architecture_for_chip("vel100");
   return 0;
-}
-
-// The line-marker table outlives a parse in the driver; here it would grow
-// with every input.
-static void forget_line_markers() {
-  while (linfo) {
-    LineInfo *below = linfo->prev;
-    free(linfo->file);
-    delete linfo;
-    linfo = below;
-  }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -44,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     abort();
   fclose(file);
 
-  error_count = 0;
+  // Each input is read as by a new run: no chip, no line markers, no
+  // errors counted yet.
+  reset_process_state();
   {
     LinkScript script;
     try {
@@ -53,6 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       // A fatal error: the driver would end here with status 1.
     }
   }
-  forget_line_markers();
   return 0;
 }

@@ -2,8 +2,9 @@
 // driver does and prints the model it produced, then the error count, so
 // that end-to-end tests can check the language without running a link.
 // --locale sets the program's locale first (the parse must not depend on
-// it). Exit status 1 when errors were counted; fatal errors end the process
-// inside the parse.
+// it). Exit status 1 when errors were counted; a fatal error ends the parse
+// and the program with its status, as it ends vlink.
+#include "fatal.h"
 #include "linkparse.h"
 #include "overlay.h"
 #include "parser_handlers.h"
@@ -73,7 +74,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   LinkScript script;
-  parse_file(argv[1], script);
+  try {
+    parse_file(argv[1], script);
+  } catch (const FatalExit &end) {
+    return end.status;
+  }
 
   printf("chip: %s\n", script.chip_name.c_str());
   for (const auto &[key, region] : script.regions) {

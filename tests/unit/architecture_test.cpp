@@ -1,21 +1,34 @@
 #include "architecture.h"
 
 #include "dspinfo.h"
+#include "process_state.h"
+#include "run_end.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Death tests run first, before any lookup has filled the cache.
-TEST(ArchitectureDeathTest, UnknownChipIsFatal) {
-  EXPECT_EXIT(architecture_for_chip("vel999"), testing::ExitedWithCode(1),
-              "^Error: can't find information from the chip name specified in the "
-              "linkscript.\n$");
-  EXPECT_EXIT(architecture_for_chip(""), testing::ExitedWithCode(1),
-              "can't find information from the chip name");
+// Each test starts as a fresh process does, with no architecture kept.
+class ArchitectureLookup : public ::testing::Test {
+protected:
+  void SetUp() override { reset_process_state(); }
+  void TearDown() override { reset_process_state(); }
+};
+
+TEST_F(ArchitectureLookup, UnknownChipIsFatal) {
+  const unit_test::RunEnd unknown = unit_test::run_end([] { architecture_for_chip("vel999"); });
+  EXPECT_TRUE(unknown.ended);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "Error: can't find information from the chip name specified in the "
+                         "linkscript.\n");
+  const unit_test::RunEnd empty = unit_test::run_end([] { architecture_for_chip(""); });
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("can't find information from the chip name"), std::string::npos);
+  // A failed lookup keeps nothing.
+  EXPECT_EQ(cached_architecture(), nullptr);
 }
 
-TEST(Architecture, FirstLookupIsKept) {
+TEST_F(ArchitectureLookup, FirstLookupIsKept) {
   EXPECT_EQ(cached_architecture(), nullptr);
   const velarchinfo *arch = architecture_for_chip("VM400");
   ASSERT_NE(arch, nullptr);
@@ -25,6 +38,10 @@ TEST(Architecture, FirstLookupIsKept) {
   // Every later lookup answers the same, whatever the name.
   EXPECT_EQ(architecture_for_chip("vel100"), arch);
   EXPECT_EQ(architecture_for_chip("no such chip"), arch);
+  // Until the process state is reset.
+  reset_process_state();
+  EXPECT_EQ(cached_architecture(), nullptr);
+  EXPECT_EQ(architecture_for_chip("vel100")->vel_arch, 1);
 }
 
 TEST(Architecture, EveryChipNameOfTheLinkScriptsIsKnown) {

@@ -2,6 +2,7 @@
 
 #include "inputsection.h"
 #include "options.h"
+#include "run_end.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
@@ -190,25 +191,26 @@ INSTANTIATE_TEST_SUITE_P(
              2}),
     [](const auto &info) { return info.param.name; });
 
-// Ends of the process from inside argparse.
+// Ends of the run from inside argparse: the status is the one vlink ends
+// with, the text a part of what it prints on standard error.
 struct ExitCase {
   const char *name;
   Words words;
   int status;
-  const char *stderr_regex;
+  const char *stderr_text;
 };
 
 class Exits : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(Exits, EndTheProcess) {
+TEST_P(Exits, EndTheRun) {
   const ExitCase &c = GetParam();
-  EXPECT_EXIT(
-      {
-        Parsed p;
-        run_argparse(c.words, p);
-        _exit(99);
-      },
-      ::testing::ExitedWithCode(c.status), c.stderr_regex);
+  const unit_test::RunEnd end = unit_test::run_end([&] {
+    Parsed p;
+    run_argparse(c.words, p);
+  });
+  EXPECT_TRUE(end.ended);
+  EXPECT_EQ(end.status, c.status);
+  EXPECT_NE(end.err.find(c.stderr_text), std::string::npos) << end.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "inputsection.h"
 #include "obj_utils.h"
+#include "process_state.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,7 @@ protected:
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     fs::current_path(dir);
-    endianness = 2;
-    octets_per_data_address = -1;
-    error_count = 0;
+    reset_process_state();
   }
   void TearDown() override {
     fs::current_path(saved_cwd);

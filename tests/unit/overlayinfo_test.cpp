@@ -6,6 +6,7 @@
 #include "overlayinfosection.h"
 #include "overlayinfosegment.h"
 #include "pack_sections.h"
+#include "process_state.h"
 
 using namespace engine_test;
 
@@ -144,16 +145,16 @@ TEST(OverlayInfoSlots, OctetsFromTheArchitecture) {
 }
 
 // Before any object is read, the slots take the size the link script's
-// chip implies. The architecture cache is process-wide, so this test sets
-// it once, to generation 3.
+// chip implies; before the chip is known, one octet each. The architecture
+// cache is process-wide: the test starts from a fresh process's state.
 TEST(OverlayInfoSlots, UnknownOctetsUseTheCachedArchitecture) {
+  reset_process_state();
   OctetsPerDataAddress unknown(-1);
   RegionPointer ram = make_region("RAM", 0, 0xFF);
   RegionMap regions = {{"RAM", ram}, {"a", ram->new_overlay("a", 24)},
                        {"b", ram->new_overlay("b", 24)}};
-  if (!cached_architecture()) {
-    EXPECT_EQ(make_info_segment({ram})->make_section(regions)->get_size(), 2u);
-  }
+  ASSERT_EQ(cached_architecture(), nullptr);
+  EXPECT_EQ(make_info_segment({ram})->make_section(regions)->get_size(), 2u);
   ASSERT_NE(architecture_for_chip("vel300"), nullptr);
   const uint32_t per_slot = octets_per_data_address_of(cached_architecture());
   EXPECT_EQ(make_info_segment({ram})->make_section(regions)->get_size(), 2 * per_slot);

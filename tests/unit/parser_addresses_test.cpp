@@ -1,5 +1,6 @@
 #include "dspinfo.h"
 #include "parser_handlers.h"
+#include "run_end.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(ValidateAddresses, AcceptsWhatTheArchitectureHolds) {
     validate_addresses(generation(c.arch), "chip", "r", c.start, c.end);
 }
 
-TEST(ValidateAddressesDeathTest, RejectsWithStatusOne) {
+TEST(ValidateAddresses, RejectsAsFatalWithStatusOne) {
   struct Case {
     int arch;
     uint32_t start, end;
@@ -57,22 +58,26 @@ TEST(ValidateAddressesDeathTest, RejectsWithStatusOne) {
       // Start after end is checked before the widths.
       {1, 0x20000, 5, "Error: region `r' has start address after end address\n"},
       {1, 0, 0x10000,
-       "Error: region `r' has end address too wide for this arch \\[chip\\], address is "
+       "Error: region `r' has end address too wide for this arch [chip], address is "
        "0x010000 but should be only 16 bits wide\n"},
       {1, 0x8000, 0x9000,
-       "Error: region `r' has start address too wide for this arch \\[chip\\], address is "
+       "Error: region `r' has start address too wide for this arch [chip], address is "
        "0x008000 but should be only 16 bits wide\n"},
       {1, 0x1000000, 0x1000000,
-       "Error: region `r' has start address too wide for this arch \\[chip\\], address is "
+       "Error: region `r' has start address too wide for this arch [chip], address is "
        "0x1000000 but should be only 16 bits wide\n"},
       {3, 0, 0x1000000,
-       "Error: region `r' has end address too wide for this arch \\[chip\\], address is "
+       "Error: region `r' has end address too wide for this arch [chip], address is "
        "0x1000000 but should be only 24 bits wide\n"},
   };
-  for (const Case &c : cases)
-    EXPECT_EXIT(validate_addresses(generation(c.arch), "chip", "r", c.start, c.end),
-                testing::ExitedWithCode(1), std::string("^") + c.message + "$")
+  for (const Case &c : cases) {
+    const unit_test::RunEnd end = unit_test::run_end(
+        [&] { validate_addresses(generation(c.arch), "chip", "r", c.start, c.end); });
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err, c.message)
         << "generation " << c.arch << " " << std::hex << c.start << "-" << c.end;
+  }
 }
 
 TEST(CanoniseAddressDeathTest, AddressesNarrowerThanWordsAreAtMost24Bits) {

@@ -3,6 +3,7 @@
 // failures. The generated lexer and parser are driven directly, so that
 // exceptions of every kind can be shown and the token stream can be put at
 // places no script reaches.
+#include "fatal.h"
 #include "parser_handlers.h"
 #include "warn.h"
 
@@ -294,6 +295,25 @@ TEST(ParseFile, FilesThatCannotBeRead) {
   EXPECT_EQ(error_count, errors_before);
   unlink(empty.c_str());
   rmdir(dir);
+}
+
+// A fatal error unwinds through the runtime's own frames as well. Parser
+// actions, where the handlers' fatal errors arise, are called from the
+// generated code only; but the token stream fills itself by calling the
+// lexer from the runtime (C, built with unwind tables), so a fatal error in
+// a lexer action would cross it. Here the lexer's rule fails that way.
+void lexer_rule_fails(void *) { end_run(1); }
+
+TEST(FatalExit, UnwindsThroughTheRuntimesFrames) {
+  Session s("CHIP vel100;\n");
+  s.lexer->pLexer->mTokens = lexer_rule_fails;
+  int status = -1;
+  try {
+    s.token_stream()->_LA(s.token_stream(), 1);
+  } catch (const FatalExit &end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 1);
 }
 
 } // namespace

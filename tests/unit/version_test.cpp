@@ -1,6 +1,7 @@
 #include "version.h"
 
 #include "globals.h"
+#include "process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,23 @@ struct VersionCase {
 
 class Version : public ::testing::TestWithParam<VersionCase> {};
 
-// The text is built once per process and kept, so each case asks for it
-// in a process of its own.
+// The text is built once per run of the pipeline and kept, so each case
+// starts from a fresh process's state.
 TEST_P(Version, NamesTheProgramByItsBaseName) {
   const VersionCase &c = GetParam();
-  EXPECT_EXIT(
-      {
-        std::string copy = c.program;
-        program_name = copy.data();
-        const char *first = get_version_string();
-        program_name = nullptr;
-        // Kept: a second call gives the same text, whatever the name now.
-        const char *second = get_version_string();
-        bool ok = first && second == first && strcmp(first, c.text) == 0;
-        if (!ok)
-          fprintf(stderr, "got \"%s\"\n", first ? first : "(none)");
-        _exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  reset_process_state();
+  set_program_name(c.program);
+  const char *first = get_version_string();
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first, c.text);
+  // Kept: a second call gives the same text, whatever the name now.
+  set_program_name("other/name");
+  EXPECT_EQ(get_version_string(), first);
+  // Built again, from the name then, once the state is reset.
+  reset_process_state();
+  set_program_name("again");
+  EXPECT_STREQ(get_version_string(), "again (GNU Binutils) 2.18 ZOLT build 100-13387");
+  reset_process_state();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,11 +2,27 @@
 // argument collection, substitution with "#" and "##", and the padding
 // tokens that tell the output writer where blanks belong.
 //
+// The part. The expander is what the engine's main loop, its directive
+// lines that want expanded tokens (#if, #line, computed includes) and the
+// pragmas written out read from: get_token gives the next token with
+// macros expanded. Its state is its own (expander.h): the contexts, the
+// argument pool, how it is reading (Reading), and the counts of the
+// runaway limits. Below it lies a TokenSource, the engine, which gives the
+// tokens of the files with directives and skipped groups already handled,
+// takes a token back, runs a _Pragma and spells a built-in: those need the
+// include stack, the directives and the output, which the expander does
+// not see. Above the source the expander reads and writes only the macro
+// table (each Symbol's definition and disabled flag), the arena, the
+// lexers' mode and the Reporter. The engine reaches into it only through
+// its small interface: setting the reading aside for a directive line or a
+// _Pragma, holding expansion off ("defined X"), keeping the padding of a
+// pragma written out, dropping or suspending the contexts.
+//
 // Contexts. get_token reads from the innermost expansion context while one
-// is left and from the files (lex_base, which handles directives) when
-// none is. Expanding a macro pushes a context over its replacement: over
-// the body itself for an object-like macro or one without parameters,
-// over a fresh list for a function-like macro with arguments substituted.
+// is left and from the source when none is. Expanding a macro pushes a
+// context over its replacement: over the body itself for an object-like
+// macro or one without parameters, over a fresh list for a function-like
+// macro with arguments substituted.
 // Reading goes on from that context, so whatever the replacement holds is
 // rescanned together with the tokens after it, as the language wants: a
 // function-like macro at the end of a replacement may take its arguments
@@ -19,11 +35,13 @@
 // popped, at the first read past its last token: a function-like macro
 // that ends the replacement and takes its arguments from the file reads
 // them with the outer macro enabled again, while a name of the outer macro
-// read before that stays painted.
+// read before that stays painted. A _Pragma suspends the live contexts
+// while it runs as a directive line of its own; their macros stay
+// disabled until the contexts are resumed and popped.
 //
 // Arguments. While an invocation looks for its "(" and collects its
 // arguments nothing expands (reading_.prevent_expansion), and
-// reading_.parsing_args tells lex_base which stage is on: a "#" line met
+// parsing_args() tells the source which stage is on: a "#" line met
 // while looking for the "(" ends the search (the name was no invocation)
 // and is then read as a directive; one met while collecting is a directive
 // at once. An argument is used raw as an operand of "#" or "##" and otherwise
@@ -51,18 +69,21 @@
 // before the token, a later one without a source takes back a "no", and
 // when nothing is said the token's own white space decides. Wherever there
 // was padding, the output also puts a blank between two tokens that would
-// lex as one. On a directive line paddings are
-// dropped, as the directive reads tokens, not text, unless the line is a
-// pragma written out (reading_.directive_padding).
+// lex as one. On a directive line paddings are dropped, as the directive
+// reads tokens, not text, unless the line is a pragma written out
+// (keep_directive_padding).
 //
 // __LINE__ in a replacement means the line of the outermost invocation;
-// each context carries that line (exp_line). The runaway limits
+// each context carries that line (exp_line), and the source is told it
+// when it spells a built-in or runs a _Pragma. The runaway limits
 // (runaway_limits.h) bound the tokens one outermost invocation and all
-// expansions of the run may produce, the latter growing with the input
-// read.
+// expansions of the run may produce, the latter growing with the tokens
+// the source has read. After a fatal error get_token gives Eof at once;
+// the Reporter sets the expander's own stop flag, so that this check, made
+// for every token, reads a field of the expander.
 
+#include "expander.h"
 #include "check.h"
-#include "engine.h"
 #include "paste.h"
 #include "stringify.h"
 
@@ -91,52 +112,60 @@ constexpr int kMaxArgNesting = 500;
 
 } // namespace
 
-uint32_t Engine::top_exp_line() const {
-  return contexts_.empty() ? last_token_.line : contexts_.top().exp_line;
+Expander::Expander(TokenSource &source, SymbolTable &symbols, TextArena &arena, LexMode &mode,
+                   Reporter &report, const Limits &limits, const size_t &tokens_read)
+    : source_(source), symbols_(symbols), arena_(arena), mode_(mode), report_(report),
+      limits_(limits), tokens_read_(tokens_read), sym_va_opt_(symbols.intern("__VA_OPT__")),
+      expansion_limit_(max_expansion_tokens(limits, 0)) {
+  report.also_stop(&stopped_);
 }
 
-void Engine::backup(const Token &t, bool from_context) {
+uint32_t Expander::top_exp_line() const {
+  return contexts_.empty() ? report_.line() : contexts_.top().exp_line;
+}
+
+void Expander::backup(const Token &t, bool from_context) {
   if (from_context) {
     PP_CHECK(!contexts_.empty());
     --contexts_.top().cur;
   } else {
-    lookahead_.push_back(t);
+    source_.unread_file_token(t);
   }
 }
 
 // The line __LINE__ means for token t: its own line when it comes from a
 // source line, else the line of the outermost macro invocation.
-uint32_t Engine::current_exp_line(const Token &t) const {
+uint32_t Expander::current_exp_line(const Token &t) const {
   if (!(t.flags & kFromMacro) || contexts_.empty())
     return t.line;
   return contexts_.top().exp_line;
 }
 
-Token Engine::get_token() {
+Token Expander::get_token() {
   for (;;) {
-    if (fatal_) {
+    if (stopped_) {
       Token eof;
       eof.kind = Tok::Eof;
       return eof;
     }
     Token t;
     if (contexts_.empty()) {
-      t = lex_base();
+      t = source_.next_file_token();
     } else {
       Context &c = contexts_.top();
       if (c.cur != c.end) {
         t = *c.cur++;
-        if (++expansion_tokens_ > config_.limits.invocation_tokens) {
-          fatal(here(), "expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
-                            "\" produces more than " +
-                            std::to_string(config_.limits.invocation_tokens) + " tokens");
+        if (++expansion_tokens_ > limits_.invocation_tokens) {
+          report_.fatal("expansion of macro \"" + std::string(top_macro_ ? top_macro_->name : "") +
+                        "\" produces more than " + std::to_string(limits_.invocation_tokens) +
+                        " tokens");
           continue;
         }
         if (++total_expansion_tokens_ > expansion_limit_ &&
             total_expansion_tokens_ >
-                (expansion_limit_ = max_expansion_tokens(config_.limits, tokens_read_))) {
-          fatal(here(), "macro expansions produce more than " + std::to_string(expansion_limit_) +
-                            " tokens in all");
+                (expansion_limit_ = max_expansion_tokens(limits_, tokens_read_))) {
+          report_.fatal("macro expansions produce more than " + std::to_string(expansion_limit_) +
+                        " tokens in all");
           continue;
         }
         if (t.flags & kPasteLeft) {
@@ -172,7 +201,7 @@ Token Engine::get_token() {
   }
 }
 
-bool Engine::enter_macro(const Token &name) {
+bool Expander::enter_macro(const Token &name) {
   Symbol *sym = name.sym;
   Macro *m = sym->macro;
   bool outermost = contexts_.empty();
@@ -186,7 +215,7 @@ bool Engine::enter_macro(const Token &name) {
   if (m->builtin == Builtin::Pragma) {
     // In the text of a pragma written out it runs, as elsewhere.
     if ((mode_.in_directive && !reading_.directive_padding) || expanding_args_ ||
-        !do_pragma_operator(name))
+        !source_.run_pragma_operator(name, exp_line))
       return false;
     // The text after it starts afresh: its own white space decides.
     std::vector<Token> v = contexts_.take_vector();
@@ -197,12 +226,12 @@ bool Engine::enter_macro(const Token &name) {
   if (m->builtin == Builtin::HasInclude || m->builtin == Builtin::HasIncludeNext) {
     // An operator of #if, which reads it there.
     if (!mode_.in_directive)
-      error(here(), "\"" + std::string(sym->name) + "\" used outside of preprocessing directive");
+      report_.error("\"" + std::string(sym->name) + "\" used outside of preprocessing directive");
     return false;
   }
   if (m->builtin != Builtin::None) {
     std::vector<Token> v = contexts_.take_vector();
-    v.push_back(builtin_token(m->builtin, name));
+    v.push_back(source_.builtin_token(m->builtin, name, exp_line));
     contexts_.push(nullptr, std::move(v), exp_line);
     return true;
   }
@@ -211,7 +240,7 @@ bool Engine::enter_macro(const Token &name) {
     return true;
   }
   if (arg_depth_ >= static_cast<size_t>(kMaxArgNesting)) {
-    fatal(here(), "macro invocations nested too deeply");
+    report_.fatal("macro invocations nested too deeply");
     return false;
   }
   if (arg_pool_.size() <= arg_depth_)
@@ -238,7 +267,7 @@ bool Engine::enter_macro(const Token &name) {
 }
 
 // Looks for the "(" of an invocation; collects the arguments when found.
-bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
+bool Expander::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
   Token t;
   bool have_padding = false;
   Token padding;
@@ -273,13 +302,12 @@ bool Engine::collect_invocation(Symbol *sym, Macro *m, std::vector<MacroArgument
   return false;
 }
 
-
 static void drop_trailing_padding(std::vector<Token> &v) {
   while (!v.empty() && v.back().kind == Tok::Padding)
     v.pop_back();
 }
 
-bool Engine::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
+bool Expander::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &args) {
   size_t nparams = m->params.size();
   size_t argc = 0;
   auto start_arg = [&]() {
@@ -324,21 +352,20 @@ bool Engine::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &arg
     // The end of an argument's pre-expansion must still be seen by its reader.
     if (t.flags & kFromMacro)
       backup(t, true);
-    error(here(), "unterminated argument list invoking macro \"" + std::string(sym->name) + "\"");
+    report_.error("unterminated argument list invoking macro \"" + std::string(sym->name) + "\"");
     return false;
   }
   if (argc == 1 && nparams == 0 && args[0].raw.empty())
     argc = 0;
   if (argc < nparams) {
     if (!(argc + 1 == nparams && m->variadic)) {
-      error(here(), "macro \"" + std::string(sym->name) + "\" requires " +
-                        std::to_string(nparams) + " arguments, but only " +
-                        std::to_string(argc) + " given");
+      report_.error("macro \"" + std::string(sym->name) + "\" requires " + std::to_string(nparams) +
+                    " arguments, but only " + std::to_string(argc) + " given");
       return false;
     }
   } else if (argc > nparams) {
-    error(here(), "macro \"" + std::string(sym->name) + "\" passed " + std::to_string(argc) +
-                      " arguments, but takes just " + std::to_string(nparams));
+    report_.error("macro \"" + std::string(sym->name) + "\" passed " + std::to_string(argc) +
+                  " arguments, but takes just " + std::to_string(nparams));
     return false;
   }
   // A variadic argument left out (or the only, empty, argument of a macro
@@ -358,8 +385,7 @@ bool Engine::collect_args(Symbol *sym, Macro *m, std::vector<MacroArgument> &arg
   return true;
 }
 
-
-void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
+void Expander::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   arg.has_expanded = true;
   arg.expanded.clear();
   if (arg.raw.empty())
@@ -374,20 +400,20 @@ void Engine::expand_arg(MacroArgument &arg, uint32_t exp_line) {
   }
   --expanding_args_;
   // The sentinel has been read: its context is done.
-  if (!fatal_)
+  if (!stopped_)
     contexts_.pop();
 }
 
-Token Engine::stringify(const Token *tokens, size_t n) {
+Token Expander::stringify(const Token *tokens, size_t n) {
   bool dropped_backslash = false;
   Token r = stringify_tokens(tokens, n, arena_, dropped_backslash);
   if (dropped_backslash)
-    warning(here(), "invalid string literal, ignoring final '\\'");
+    report_.warning("invalid string literal, ignoring final '\\'");
   return r;
 }
 
-void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
-                          uint32_t exp_line) {
+void Expander::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vector<Token> &out,
+                            uint32_t exp_line) {
   const std::vector<Token> &body = m->body;
   size_t nparams = m->params.size();
   // __VA_OPT__(...): the state of the one being read, and the index in
@@ -464,7 +490,8 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
               Token t = out[i];
               while ((t.flags & kPasteLeft) && i + 1 < out.size()) {
                 const Token &rhs = out[++i];
-                if (!paste_tokens(t, rhs, symbols_, arena_, diags_, last_file_)) {
+                if (!paste_tokens(t, rhs, symbols_, arena_, report_.diagnostics(),
+                                  report_.file())) {
                   --i;
                   break;
                 }
@@ -548,7 +575,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
         }
       }
     }
-    if (fatal_)
+    if (stopped_)
       return;
     if (va_open) {
       bool empty = true;
@@ -581,7 +608,7 @@ void Engine::replace_args(Macro *m, std::vector<MacroArgument> &args, std::vecto
   }
 }
 
-void Engine::paste_all(Token lhs) {
+void Expander::paste_all(Token lhs) {
   Context &c = contexts_.top();
   Token rhs;
   do {
@@ -592,7 +619,7 @@ void Engine::paste_all(Token lhs) {
       if (!(rhs.flags & kPadSource))
         continue;
     }
-    if (!paste_tokens(lhs, rhs, symbols_, arena_, diags_, last_file_)) {
+    if (!paste_tokens(lhs, rhs, symbols_, arena_, report_.diagnostics(), report_.file())) {
       --c.cur;
       break;
     }
