@@ -499,10 +499,9 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes,
     error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
     layout = ElfLayout{};
   }
-  // Gathered first and put in the map once the library has let go of the
-  // image: the map's nodes then take the memory the library's sections
-  // took, instead of adding to it.
-  std::vector<std::pair<uint32_t, uint32_t>> found;
+  // Gathered while the library holds the image, put in id order once it
+  // has let go of it.
+  SectionSizeMap found;
   found.reserve(bfd_count_sections(abfd));
   for (asection *s = abfd->sections; s; s = s->next) {
     uint32_t id;
