@@ -27,16 +27,19 @@ uint64_t padding_after(uint64_t size, uint32_t power) {
 
 bool InputSection::FileAndNameLessThan::operator()(const InputSectionPointer &a,
                                                    const InputSectionPointer &b) const {
-  if (a->filename != b->filename)
-    return a->filename < b->filename;
+  // Sections of one object share their names: no need to compare them.
+  if (a->names.get() != b->names.get() && a->get_filename() != b->get_filename())
+    return a->get_filename() < b->get_filename();
   return a->name < b->name;
 }
 
 InputSection::InputSection(const std::string &filename, const std::string &real_filename,
                            const SectionRecord &section)
-    : Section(section.name, size_in_units(section), section.alignment_power),
-      filename(filename), real_filename(real_filename), flags(section.flags),
-      octets_per_byte(section.octets_per_byte) {
+    : InputSection(ObjectNamesPointer(new ObjectNames(filename, real_filename)), section) {}
+
+InputSection::InputSection(const ObjectNamesPointer &names, const SectionRecord &section)
+    : Section(section.name, size_in_units(section), section.alignment_power), names(names),
+      flags(section.flags), octets_per_byte(section.octets_per_byte) {
   if (section.size_in_octets % checked_octets(section.octets_per_byte) != 0)
     error("Size of section %s is not a whole number of words.", name.c_str());
 }
@@ -44,6 +47,7 @@ InputSection::InputSection(const std::string &filename, const std::string &real_
 InputSection::~InputSection() = default;
 
 std::string InputSection::get_filename_for_display() const {
+  const std::string &filename = get_filename(), &real_filename = get_real_filename();
   if (filename == real_filename)
     return filename;
   return real_filename + "(" + filename + ")";
@@ -62,9 +66,9 @@ bool InputSection::is_code() const { return (flags & code_flag) != 0; }
 bool InputSection::matches(const InputSection &other) const {
   if (name != other.name)
     return false;
-  const std::string &shorter =
-      filename.size() <= other.filename.size() ? filename : other.filename;
-  const std::string &longer = filename.size() <= other.filename.size() ? other.filename : filename;
+  const std::string &filename = get_filename(), &other_filename = other.get_filename();
+  const std::string &shorter = filename.size() <= other_filename.size() ? filename : other_filename;
+  const std::string &longer = filename.size() <= other_filename.size() ? other_filename : filename;
   return longer.compare(0, shorter.size(), shorter) == 0;
 }
 
@@ -82,10 +86,14 @@ void InputSection::join(const InputSection &s) {
          get_filename_for_display().c_str(), s.name.c_str(),
          s.get_filename_for_display().c_str());
   size += s.size;
-  if (s.filename.size() < filename.size())
-    filename = s.filename;
-  if (real_filename != s.real_filename)
-    real_filename.assign(1, '?'); // unknown: the parts came from different files
+  const std::string &filename = get_filename(), &real_filename = get_real_filename();
+  const bool shorter_name = s.get_filename().size() < filename.size();
+  // Unknown when the parts came from different files.
+  const bool one_file = real_filename == s.get_real_filename();
+  // The names may be shared with other sections: changed ones are new.
+  if (shorter_name || !one_file)
+    names = ObjectNamesPointer(new ObjectNames(shorter_name ? s.get_filename() : filename,
+                                               one_file ? real_filename : std::string(1, '?')));
 }
 
 bool InputSection::set_segment_from(const SegmentMap &segments) {
@@ -93,7 +101,7 @@ bool InputSection::set_segment_from(const SegmentMap &segments) {
 }
 
 bool InputSection::set_segment_from(const SegmentIndex &segments) {
-  segments.for_each_match(filename, name, [this](const SegmentPointer &candidate) {
+  segments.for_each_match(get_filename(), name, [this](const SegmentPointer &candidate) {
     if (segment)
       error("More than one matching segment for section '%s'.", name.c_str());
     set_segment(candidate);

@@ -7,7 +7,27 @@
 #include "section_record.h"
 #include "segment_fwd.h"
 
+#include <string>
+#include <utility>
+
 class SegmentIndex;
+namespace ldscript {
+class Line;
+}
+
+// The names of the object some sections were read from: `filename` is the
+// object's name (the member name for an archive member), `real_filename`
+// the file read (the archive). The sections of one object share one, so a
+// link holds two names per object rather than two per section.
+class ObjectNames : public Counter {
+public:
+  ObjectNames(std::string filename, std::string real_filename)
+      : filename(std::move(filename)), real_filename(std::move(real_filename)) {}
+
+  const std::string filename;
+  const std::string real_filename;
+};
+using ObjectNamesPointer = CountedPointer<ObjectNames>;
 
 class InputSection : public Section {
 public:
@@ -26,6 +46,8 @@ public:
   // member), `real_filename` the file read (the archive).
   InputSection(const std::string &filename, const std::string &real_filename,
                const SectionRecord &section);
+  // A section of an object whose other sections share `names`.
+  InputSection(const ObjectNamesPointer &names, const SectionRecord &section);
   ~InputSection() override;
 
   void output(const std::string &indent, FILE *out) override;
@@ -54,14 +76,16 @@ public:
   // Backslash before each of * ? [ ] and backslash.
   static std::string escape_name(const std::string &name);
 
-  const std::string &get_filename() const { return filename; }
-  const std::string &get_real_filename() const { return real_filename; }
+  const std::string &get_filename() const { return names->filename; }
+  const std::string &get_real_filename() const { return names->real_filename; }
   uint32_t get_flags() const { return flags; }
   uint32_t get_octets_per_byte() const { return octets_per_byte; }
 
 private:
-  std::string filename;
-  std::string real_filename;
+  // The pattern that selects this section in a script.
+  void output_pattern(ldscript::Line &line) const;
+
+  ObjectNamesPointer names;
   uint32_t flags;
   uint32_t octets_per_byte;
 };

@@ -1,9 +1,8 @@
 // Linker-script output of input sections: the input-section patterns that
 // select one section of one object.
 #include "inputsection.h"
+#include "ldscript_text.h"
 #include "segment.h"
-
-#include <cstring>
 
 namespace {
 
@@ -17,7 +16,7 @@ std::string InputSection::escape_name(const std::string &name) {
   std::string escaped;
   escaped.reserve(name.size());
   for (char c : name) {
-    if (c != '\0' && std::strchr("*?[]\\", c))
+    if (ldscript::needs_escape(c))
       escaped += '\\';
     escaped += c;
   }
@@ -31,23 +30,32 @@ void InputSection::maybe_output_alignment_directive(const std::string &indent, F
   // the value is computed in 64 bits; the shift must stay defined whatever
   // power a malformed object declares.
   const unsigned long long value = alignment < 64 ? 1ull << alignment : 0ull;
-  fprintf(out, "%s. = ALIGN(0x%llx);\n", indent.c_str(), value);
+  ldscript::Line(out).put(indent).put(". = ALIGN(0x").put_hex(value, 1).put(");\n");
+}
+
+// The input-section description of this one section: the file pattern ends
+// in "*" so that it also matches names continuing after the object's own
+// name.
+void InputSection::output_pattern(ldscript::Line &line) const {
+  const bool keep = kept(segment);
+  if (keep)
+    line.put("KEEP(");
+  line.put_escaped(get_filename()).put("*(").put_escaped(name).put(keep ? "))" : ")");
 }
 
 void InputSection::output(const std::string &indent, FILE *out) {
   maybe_output_alignment_directive(indent, out);
-  const bool keep = kept(segment);
-  // The file pattern ends in "*" so that it also matches names continuing
-  // after the object's own name.
-  fprintf(out, "%s%s%s*(%s)%s\n", indent.c_str(), keep ? "KEEP(" : "",
-          escape_name(filename).c_str(), escape_name(name).c_str(), keep ? ")" : "");
+  ldscript::Line line(out);
+  line.put(indent);
+  output_pattern(line);
+  line.put("\n");
 }
 
 void InputSection::output_numbered(const std::string &indent, FILE *out) {
-  const bool keep = kept(segment);
-  fprintf(out, "%sS%04x : { %s%s*(%s)%s }\n", indent.c_str(), static_cast<unsigned>(id),
-          keep ? "KEEP(" : "", escape_name(filename).c_str(), escape_name(name).c_str(),
-          keep ? ")" : "");
+  ldscript::Line line(out);
+  line.put(indent).put("S").put_hex(id, 4).put(" : { ");
+  output_pattern(line);
+  line.put(" }\n");
 }
 
 void InputSection::output_numbered_with_alignment(const std::string &indent, FILE *out) {

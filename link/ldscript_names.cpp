@@ -12,17 +12,27 @@
 #include "warn.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-bool is_script_safe_char(unsigned char c) {
-  // White space and control characters end a pattern; bytes of 0x80 and
-  // above (a UTF-8 path) are part of a name for vld as for GNU ld.
-  if (c <= 0x20 || c == 0x7f)
-    return false;
-  return !std::strchr("\"(){};,", c);
-}
+// Every name of every section is checked, so the answer for each byte is
+// looked up rather than worked out.
+struct SafeChars {
+  bool safe[256];
+  constexpr SafeChars() : safe() {
+    for (int c = 0; c < 256; ++c) {
+      // White space and control characters end a pattern; bytes of 0x80
+      // and above (a UTF-8 path) are part of a name for vld as for GNU ld.
+      safe[c] = c > 0x20 && c != 0x7f;
+      for (const char *p = "\"(){};,"; *p; ++p)
+        if (c == *p)
+          safe[c] = false;
+    }
+  }
+};
+constexpr SafeChars safe_chars;
+
+bool is_script_safe_char(unsigned char c) { return safe_chars.safe[c]; }
 
 // The first character that cannot be written, or the end of the name.
 std::string::const_iterator first_unsafe(const std::string &name) {

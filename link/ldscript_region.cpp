@@ -6,6 +6,7 @@
 // reproduces the addresses chosen by packing; the trial block gives every
 // placed section a numbered output section of its own so that its size can
 // be read back after relaxation.
+#include "ldscript_text.h"
 #include "overlay.h"
 #include "overlayinfosection.h"
 #include "region.h"
@@ -42,9 +43,11 @@ void Region::output_numbered_sections(const std::string &indent, FILE *out) {
   const std::string out_name = output_name();
   const std::string inner = indent + "  ";
   fprintf(out, "%s%s$%s.__Base = .;\n", indent.c_str(), indent.c_str(), out_name.c_str());
+  // Written once per section: put together without a format.
+  const std::string placement = indent + "  > " + name + " :" + name + "\n\n";
   for (const PlacedSection &entry : sections) {
     entry.section->output_numbered_with_alignment(inner, out);
-    fprintf(out, "%s  > %s :%s\n\n", indent.c_str(), name.c_str(), name.c_str());
+    ldscript::Line(out).put(placement);
   }
   if (has_checksum_section) {
     fprintf(out, "    SCHECKSUM : { *(__CHECKSUM) }\n");
@@ -105,8 +108,8 @@ void Region::output_sections(const std::string &indent, FILE *out) {
     // Relaxation may shrink the code before this section; it must not move
     // below the bottom of the range it was packed into.
     if (entry.from > lowest_poss_addr_after_relaxation) {
-      fprintf(out, "%s  . += MAX(0x%06lx, 0 + ABSOLUTE(.)) - ABSOLUTE(.);\n", indent.c_str(),
-              static_cast<unsigned long>(entry.from));
+      ldscript::Line(out).put(indent).put("  . += MAX(0x").put_hex(entry.from, 6).put(
+          ", 0 + ABSOLUTE(.)) - ABSOLUTE(.);\n");
       lowest_poss_addr_after_relaxation = entry.from;
     }
     section.output(inner, out);

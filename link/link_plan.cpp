@@ -131,8 +131,7 @@ int run_stages(int argc, char **argv, const PlanOptions &options, LinkPlan &plan
   coalesce_indistinguishable_sections(sections);
   // From here on the sections are placed through the one list of them all
   // (the input list's nodes are not needed any more).
-  SectionList all_sections(sections.begin(), sections.end());
-  sections.clear();
+  SectionList all_sections = take_sections(sections);
   // No script of the link may carry a name that would break it: stop
   // before the first script is written.
   check_script_names(all_sections);

@@ -11,10 +11,12 @@
 
 #include "globals.h"
 #include "inputsection.h"
+#include "object_in_memory.h"
 #include "warn.h"
 
 #include <bfd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +42,32 @@ constexpr uint32_t alloc_bit = 0x001;  // SEC_ALLOC
 constexpr size_t ehdr_size = 52;
 constexpr size_t shdr_size = 40;
 
+// Each bfd starts with a section table of libbfd's default size, 4051
+// slots, and asked without a target libbfd tries one target after the
+// other on every object, clearing that table after each that fails: for an
+// object of twenty sections the clearing cost more than the reading. So
+// tables start this small; they grow with the sections they hold, so only
+// time changes, never what is read.
+constexpr unsigned long small_section_table = 61;
+
 void init_library() {
   static bool done = false;
   if (!done) {
     bfd_init();
+    bfd_hash_set_default_size(small_section_table);
     done = true;
   }
+}
+
+// A bfd opened by bfd_openr with a section table made for `sections`
+// sections at once: growing a table rehashes everything in it, which for
+// an image of a hundred thousand sections is a tenth of reading it.
+bfd *open_with_section_table_for(const char *path, size_t sections) {
+  // libbfd grows a table once it is three quarters full.
+  bfd_hash_set_default_size(std::max<unsigned long>(small_section_table, sections / 3 * 4 + 1));
+  bfd *abfd = bfd_openr(path, nullptr);
+  bfd_hash_set_default_size(small_section_table);
+  return abfd;
 }
 
 const char *library_message() { return bfd_errmsg(bfd_get_error()); }
@@ -386,14 +408,15 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
     octets_per_data_address = static_cast<int>(object_octets_per_byte(generation));
   if (endianness == 2)
     endianness = bfd_big_endian(abfd) ? 0 : 1;
+  const ObjectNamesPointer names(new ObjectNames(filename, real_filename));
   for (const SectionRecord &r : records)
     if (interesting_section(r))
-      result.push_back(InputSectionPointer(new InputSection(filename, real_filename, r)));
+      result.push_back(InputSectionPointer(new InputSection(names, r)));
 }
 
 void get_sections(const std::string &filename, InputSectionList &result) {
   init_library();
-  bfd *abfd = bfd_openr(filename.c_str(), nullptr);
+  bfd *abfd = open_object_in_memory(filename.c_str());
   if (!abfd) {
     error("Error reading '%s': %s\n", filename.c_str(), library_message());
     return;
@@ -403,15 +426,28 @@ void get_sections(const std::string &filename, InputSectionList &result) {
   } else if (bfd_check_format(abfd, bfd_archive)) {
     // A damaged archive may lead the library back to a member it has
     // already handed out; that would never end, so it counts as damage.
-    std::set<bfd *> seen;
+    // Members are known by where the archive holds them: one that has been
+    // read is closed once the library has found the next, so its memory
+    // serves the next member instead of piling up for the whole archive.
+    std::set<file_ptr> seen;
     bool last_member_reported = false;
     bfd *member = nullptr;
     for (;;) {
       bfd_set_error(bfd_error_no_error);
-      member = bfd_openr_next_archived_file(abfd, member);
+      bfd *next = bfd_openr_next_archived_file(abfd, member);
+      if (next == member && member) {
+        bfd_set_error(bfd_error_malformed_archive);
+        break;
+      }
+      if (member) {
+        const bfd_error_type walk = bfd_get_error();
+        bfd_close(member);
+        bfd_set_error(walk);
+      }
+      member = next;
       if (!member)
         break;
-      if (!seen.insert(member).second) {
+      if (!seen.insert(member->proxy_origin).second) {
         bfd_set_error(bfd_error_malformed_archive);
         break;
       }
@@ -438,9 +474,14 @@ void get_sections(const std::string &filename, InputSectionList &result) {
   bfd_close(abfd);
 }
 
-void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
+void get_section_sizes(const std::string &path, SectionSizeMap &sizes,
+                       size_t expected_sections) {
   init_library();
-  bfd *abfd = bfd_openr(path.c_str(), nullptr);
+  // Through stdio, not in memory: libbfd reads an image's header table
+  // once and in order, so stdio costs few calls here, while the pages of a
+  // mapping that libbfd reads would count as the driver's memory beside
+  // libbfd's own copy of the headers, just when memory peaks.
+  bfd *abfd = open_with_section_table_for(path.c_str(), expected_sections);
   if (!abfd) {
     error("Error reading '%s': %s\n", path.c_str(), library_message());
     return;
@@ -458,10 +499,9 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
     error("Error reading '%s': %s\n", path.c_str(), damaged_headers);
     layout = ElfLayout{};
   }
-  // Gathered first and put in the map once the library has let go of the
-  // image: the map's nodes then take the memory the library's sections
-  // took, instead of adding to it.
-  std::vector<std::pair<uint32_t, uint32_t>> found;
+  // Gathered while the library holds the image, put in id order once it
+  // has let go of it.
+  SectionSizeMap found;
   found.reserve(bfd_count_sections(abfd));
   for (asection *s = abfd->sections; s; s = s->next) {
     uint32_t id;
@@ -473,7 +513,33 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes) {
                                         layout.generation)));
   }
   bfd_close(abfd);
-  // In section order: a later section of the same id overwrites.
-  for (auto [id, size] : found)
-    sizes[id] = size;
+  // By id; of the sections of one id, which keep their section order, the
+  // last one holds.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (const auto &entry : found) {
+    if (kept > 0 && found[kept - 1].first == entry.first)
+      found[kept - 1] = entry;
+    else
+      found[kept++] = entry;
+  }
+  found.resize(kept);
+  if (sizes.empty()) {
+    sizes = std::move(found);
+    return;
+  }
+  // Merged into what is there; the image's sizes hold.
+  SectionSizeMap merged;
+  merged.reserve(sizes.size() + found.size());
+  auto old = sizes.begin();
+  for (const auto &entry : found) {
+    for (; old != sizes.end() && old->first < entry.first; ++old)
+      merged.push_back(*old);
+    if (old != sizes.end() && old->first == entry.first)
+      ++old;
+    merged.push_back(entry);
+  }
+  merged.insert(merged.end(), old, sizes.end());
+  sizes = std::move(merged);
 }

@@ -64,10 +64,23 @@
 #include "usage_report.h"
 #include "warn.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool leak_checked_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool leak_checked_build = true;
+#else
+constexpr bool leak_checked_build = false;
+#endif
+#else
+constexpr bool leak_checked_build = false;
+#endif
 
 // The stages after the plan: trial relaxation and the final link.
 int finish_link(LinkPlan &plan) {
@@ -112,7 +125,7 @@ int finish_link(LinkPlan &plan) {
 
 } // namespace
 
-int link_main(int argc, char **argv) {
+int link_main(int argc, char **argv, bool exit_at_end) {
   LinkPlan plan;
   const int planned = plan_link(argc, argv, PlanOptions(), plan);
   if (!plan.packed)
@@ -120,9 +133,13 @@ int link_main(int argc, char **argv) {
   // The regions hold every placed section from here on; the list of them
   // all is for callers that look at the plan itself.
   plan.sections.clear();
+  int result;
   try {
-    return finish_link(plan);
+    result = finish_link(plan);
   } catch (const FatalExit &end) {
     return end.status;
   }
+  if (exit_at_end && !leak_checked_build)
+    std::exit(result);
+  return result;
 }

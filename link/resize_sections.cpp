@@ -27,7 +27,8 @@ std::vector<std::pair<uint32_t, Iterator>> by_id(Iterator first, Iterator last) 
 void resize_sections(SectionList &sections, SectionList &unchanged_sections,
                      const std::string &elf) {
   SectionSizeMap sizes;
-  get_section_sizes(elf, sizes);
+  // The image holds a numbered section for each section of both lists.
+  get_section_sizes(elf, sizes, sections.size() + unchanged_sections.size());
 
   // Both lists sorted by id and the map walked in id order: one merge, so
   // the result comes out in id order. Ids are unique in a run; should one

@@ -34,3 +34,16 @@ void coalesce_indistinguishable_sections(InputSectionList &sections) {
     }
   }
 }
+
+SectionList take_sections(InputSectionList &sections) {
+  SectionList result;
+  // Node by node: each new node takes the memory the previous old one has
+  // just given back, where copying the list whole and then freeing the
+  // input nodes would leave one small hole per section between the
+  // sections, which the object library's larger blocks cannot use.
+  while (!sections.empty()) {
+    result.push_back(sections.front());
+    sections.pop_front();
+  }
+  return result;
+}

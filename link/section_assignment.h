@@ -15,4 +15,8 @@ void match_sections_to_segments(const SegmentMap &segments, InputSectionList &se
 // not tell apart into its first (the list is sorted by file and name).
 void coalesce_indistinguishable_sections(InputSectionList &sections);
 
+// The sections as the list that placement works on, in the same order;
+// `sections` is left empty.
+SectionList take_sections(InputSectionList &sections);
+
 #endif

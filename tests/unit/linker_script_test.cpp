@@ -693,6 +693,18 @@ TEST(InputSectionScript, Statements) {
       {"large alignment", 1, "big", "b.o", 31, false,
        "  . = ALIGN(0x80000000);\n  b.o*(big)\n",
        "  . = ALIGN(0x80000000);\n  S0001 : { b.o*(big) }\n"},
+      // Alignments past the address space, as a malformed object may ask.
+      {"alignment of 2**32", 1, "c", "c.o", 32, false,
+       "  . = ALIGN(0x100000000);\n  c.o*(c)\n",
+       "  . = ALIGN(0x100000000);\n  S0001 : { c.o*(c) }\n"},
+      {"alignment of 2**63", 0xABCDEF01, "d", "d.o", 63, false,
+       "  . = ALIGN(0x8000000000000000);\n  d.o*(d)\n",
+       "  . = ALIGN(0x8000000000000000);\n  Sabcdef01 : { d.o*(d) }\n"},
+      {"alignment of 2**64 and more", 2, "e", "e.o", 64, false, "  . = ALIGN(0x0);\n  e.o*(e)\n",
+       "  . = ALIGN(0x0);\n  S0002 : { e.o*(e) }\n"},
+      {"every escaped character", 3, "*?[]\\x", "a*b?.o", 0, false,
+       "  a\\*b\\?.o*(\\*\\?\\[\\]\\\\x)\n",
+       "  S0003 : { a\\*b\\?.o*(\\*\\?\\[\\]\\\\x) }\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -290,6 +290,26 @@ TEST_F(ObjUtils, SectionsInCommandLineMemberAndSectionOrder) {
   EXPECT_EQ(r.messages, "");
 }
 
+// Inputs up to 1 MiB are read whole, larger ones mapped: an object and an
+// archive past that size, with small members on either side of the large
+// one, read as the small ones do.
+TEST_F(ObjUtils, LargeObjectsAndArchivesReadAsSmallOnes) {
+  object("big.o", "section .big alloc size=1200000 fill=7\nsection .after alloc size=3\n");
+  object("m1.o", "section .one alloc size=1\n");
+  object("m3.o", "endian little\nsection .three alloc size=2\n");
+  archive("lib.a", {"m1.o", "big.o", "m3.o"});
+  Read r = read_files({"big.o", "lib.a"});
+  EXPECT_EQ(r.sections, (std::vector<std::string>{
+                            "big.o .big size=1200000 align=0 alloc opb=1",
+                            "big.o .after size=3 align=0 alloc opb=1",
+                            "lib.a(m1.o) .one size=1 align=0 alloc opb=1",
+                            "lib.a(big.o) .big size=1200000 align=0 alloc opb=1",
+                            "lib.a(big.o) .after size=3 align=0 alloc opb=1",
+                            "lib.a(m3.o) .three size=2 align=0 alloc opb=1",
+                        }));
+  EXPECT_EQ(r.messages, "");
+}
+
 TEST_F(ObjUtils, InputSectionKeepsMemberAndArchiveNames) {
   object("m.o", "section .t alloc size=4\n");
   archive("lib.a", {"m.o"});
@@ -466,6 +486,20 @@ TEST_F(ObjUtils, SizesOfNumberedSections) {
   EXPECT_EQ(sizes, (SectionSizeMap{{0, 2}, {1, 3}, {3, 7}, {7, 2}, {42, 4}, {0x12345, 2}}));
 }
 
+// Sections come in any id order, and two names may give one id ("S1" and
+// "S0001"): the table is by id, and the later section of an id holds.
+TEST_F(ObjUtils, SizesAreByIdAndTheLaterSectionOfAnIdHolds) {
+  object("image.elf", "section S0009 alloc size=1\n"
+                      "section S0001 alloc size=2\n"
+                      "section S0004 alloc size=3\n"
+                      "section S1 alloc size=5\n"
+                      "section S0000 alloc size=6\n");
+  SectionSizeMap sizes = {{1, 99}, {2, 98}, {10, 97}};
+  get_section_sizes("image.elf", sizes);
+  EXPECT_EQ(sizes, (SectionSizeMap{{0, 6}, {1, 5}, {2, 98}, {4, 3}, {9, 1}, {10, 97}}));
+  EXPECT_EQ(error_count, 0);
+}
+
 TEST_F(ObjUtils, SizesUseTheUnitsOfTheImagesGeneration) {
   object("g5.elf", "endian little\narch 5\nsection S0000 alloc code size=10\n"
                    "section S0001 alloc write size=10\n");
@@ -527,7 +561,7 @@ TEST_F(ObjUtils, ImageWithExtendedSectionNumbering) {
       expected_image.push_back("image.elf " + std::string(id) + " size=" +
                                std::to_string(size(i)) + " align=0 " +
                                (is_private(i) ? "alloc,private" : "alloc") + " opb=1");
-      expected_sizes[static_cast<uint32_t>(i)] = static_cast<uint32_t>(size(i));
+      expected_sizes.emplace_back(static_cast<uint32_t>(i), static_cast<uint32_t>(size(i)));
     }
     write_file(std::string(objects[o]) + ".desc", desc);
     ASSERT_EQ(run({VLINK_BIN_DIR "/mkobj", std::string(objects[o]) + ".desc", "-o", objects[o]}),

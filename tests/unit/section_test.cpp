@@ -273,6 +273,25 @@ TEST(InputSectionMatch, JoinKeepsTheShorterFileName) {
   EXPECT_EQ(c->get_filename_for_display(), "lib.a(m.o)");
 }
 
+// The sections of one object share its names; joining one of them into a
+// section of another file must leave the others' names as they were.
+TEST(InputSectionMatch, JoinLeavesTheSharedNamesOfOtherSections) {
+  const ObjectNamesPointer long_names(new ObjectNames("m.obj", "lib.a"));
+  const SectionRecord text{".text", code_flags, 4, 0, 1};
+  const SectionRecord data{".data", data_flags, 4, 0, 1};
+  InputSectionPointer a(new InputSection(long_names, text));
+  InputSectionPointer sibling(new InputSection(long_names, data));
+  InputSectionPointer b(new InputSection("m.o", "other.a", text));
+  a->join(*b);
+  EXPECT_EQ(a->get_filename_for_display(), "?(m.o)");
+  EXPECT_EQ(sibling->get_filename_for_display(), "lib.a(m.obj)");
+  EXPECT_EQ(b->get_filename_for_display(), "other.a(m.o)");
+  // Sections sharing names sort by section name.
+  const InputSectionPointer same_object_text(new InputSection(long_names, text));
+  EXPECT_TRUE(InputSection::FileAndNameLessThan()(sibling, same_object_text));
+  EXPECT_FALSE(InputSection::FileAndNameLessThan()(same_object_text, sibling));
+}
+
 TEST(InputSectionDisplay, FileNames) {
   EXPECT_EQ(make_section("s", 1, 0, 0, "m.o", "lib.a")->get_filename_for_display(),
             "lib.a(m.o)");
