@@ -34,8 +34,11 @@
 
 namespace {
 
+// One line that says what is wrong and where the usage is: the whole
+// text after every slip would bury the line that matters.
 int usage_error(const std::string &message) {
-  std::fprintf(stderr, "vplan: %s\n%s", message.c_str(), vplan::usage_text);
+  std::fprintf(stderr, "vplan: %s\nvplan: use the --help option for usage information\n",
+               message.c_str());
   return 2;
 }
 
