@@ -28,6 +28,7 @@
 // ln(own(100,000) / own(20,000)) / ln 5.
 
 #include "pipeline_link.h"
+#include "summary_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,9 +193,6 @@ BENCHMARK(BM_link)->Apply(link_sizes);
 BENCHMARK(BM_link_relax)->Apply(link_sizes);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_summary(argc, argv, reporter);
 }

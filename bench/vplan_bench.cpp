@@ -13,6 +13,7 @@
 // At the end a table of the four links.
 
 #include "pipeline_link.h"
+#include "summary_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,9 +85,6 @@ BENCHMARK(BM_plan)->Apply(link_sizes);
 BENCHMARK(BM_plan_relax)->Apply(link_sizes);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_summary(argc, argv, reporter);
 }
