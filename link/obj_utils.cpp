@@ -5,7 +5,9 @@
 // core generation in e_flags, which decides how many octets make one
 // addressable unit. Both are read here from the ELF headers through the
 // opened bfd itself, so the same code serves plain files and archive
-// members of either byte order. libbfd trusts its input; this reading does
+// members of either byte order. The header's generation and byte order are
+// kept with each object's record (ObjectNames), read once for the link and
+// for vplan's checks alike. libbfd trusts its input; this reading does
 // not, and checks every offset and size against the file (or member) size.
 #include "obj_utils.h"
 

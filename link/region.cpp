@@ -35,6 +35,7 @@ const char *region_type_keyword(RegionType type) {
 }
 
 std::string region_type_word(RegionType type) {
+  // The keywords are capital ASCII letters only; no locale is consulted.
   std::string word = region_type_keyword(type);
   for (char &c : word)
     c = static_cast<char>(c - 'A' + 'a');
