@@ -28,6 +28,7 @@
 // ln(own(100,000) / own(20,000)) / ln 5.
 
 #include "pipeline_link.h"
+#include "summary_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,7 +111,7 @@ long peak_kb_of_vlink(const Inputs &in, const std::vector<std::string> &args) {
 struct Figures {
   double own_s, objdump_s;
 };
-std::map<std::pair<int, bool>, Figures> figures; // (sections, relax)
+LinkFigures<Figures> figures;
 
 
 void link(benchmark::State &state, bool relax) {
@@ -172,13 +173,12 @@ public:
     ConsoleReporter::Finalize();
     std::printf("\n%-9s %-6s %10s %12s %7s\n", "sections", "link", "vlink own", "objdump -h",
                 "ratio");
-    for (bool relax : {false, true})
-      for (const auto &[key, f] : figures)
-        if (key.second == relax)
-          std::printf("%-9d %-6s %9.3fs %11.3fs %7.2f\n", key.first, relax ? "relax" : "plain",
-                      f.own_s, f.objdump_s, f.own_s / f.objdump_s);
+    for_each_link(figures, [](int sections, bool relax, const Figures &f) {
+      std::printf("%-9d %-6s %9.3fs %11.3fs %7.2f\n", sections, relax ? "relax" : "plain",
+                  f.own_s, f.objdump_s, f.own_s / f.objdump_s);
+    });
     for (bool relax : {false, true}) {
-      auto small = figures.find({20000, relax}), large = figures.find({100000, relax});
+      auto small = figures.find({small_link, relax}), large = figures.find({large_link, relax});
       if (small != figures.end() && large != figures.end())
         std::printf("growth exponent of vlink's own time, 20,000 to 100,000 sections, %s: %.2f\n",
                     relax ? "--relax" : "plain",
@@ -189,13 +189,10 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_link)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_link_relax)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_link)->Apply(link_sizes);
+BENCHMARK(BM_link_relax)->Apply(link_sizes);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_summary(argc, argv, reporter);
 }

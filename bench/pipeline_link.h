@@ -5,12 +5,16 @@
 // written by mkobj into a scratch folder removed at the end: objects of 20
 // sections each, 40% of them members of 5 archives, every member wanted by
 // a loose object; a link script of 16 regions (8 code, 8 data) and 40
-// segments (some balanced, two priorities). And vlink, run from a folder
+// segments (some balanced, two priorities), for the little-endian chip
+// vel400 with little-endian objects and a START symbol, so that vplan's
+// checks find nothing and it exits 0 on the link. And vlink, run from a folder
 // where vld is vld_timer, which runs the real vld and logs how long each
 // run took, so that vlink's own time (its wall time less its vld runs')
 // comes from the link itself.
 
 #include "scratch_dir.h"
+
+#include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -87,6 +91,8 @@ struct Inputs {
 
 inline std::string Inputs::description(int i) const {
   std::ostringstream out;
+  // In the chip's byte order, so that vplan's checks find nothing to say.
+  out << "endian little\n";
   for (int k = 0; k < sections_per_object; ++k) {
     const int segment = (i * 7 + k) % segment_count;
     const bool code = segment < code_segments;
@@ -162,6 +168,7 @@ inline void Inputs::write() {
   // over-packed, which is not what is measured here.
   std::ofstream script(dir + "/app.link");
   script << "chip vel400;\n";
+  script << "start f" << archived() << ";\n";
   for (int r = 0; r < region_count / 2; ++r) {
     script << "region C" << r << " 0x" << std::hex << r * 0x200000 << " 0x"
            << r * 0x200000 + 0x1FFFFF << std::dec << " code;\n";
@@ -190,6 +197,29 @@ inline const Inputs &inputs(int sections) {
   return it->second;
 }
 
+
+// The two sizes of link measured on these inputs, in input sections. Each
+// is one benchmark run (its rounds are timed inside it), reported in the
+// manual time the benchmark sets, in milliseconds.
+inline constexpr int small_link = 20000;
+inline constexpr int large_link = 100000;
+inline void link_sizes(benchmark::internal::Benchmark *b) {
+  b->Arg(small_link)->Arg(large_link)->Unit(benchmark::kMillisecond)->UseManualTime();
+  b->Iterations(1);
+}
+
+// A benchmark's figures of each link, by (input sections, --relax).
+template <typename Figures> using LinkFigures = std::map<std::pair<int, bool>, Figures>;
+
+// Calls `row(sections, relax, figures)` for every link in the order of the
+// summary tables: the plain links, then those with --relax, each by size.
+template <typename Figures, typename Row>
+void for_each_link(const LinkFigures<Figures> &figures, Row row) {
+  for (bool relax : {false, true})
+    for (const auto &[key, f] : figures)
+      if (key.second == relax)
+        row(key.first, relax, f);
+}
 
 // vlink as a path in a directory of its own, beside the timed vld.
 inline const std::string &timed_vlink() {

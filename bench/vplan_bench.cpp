@@ -13,6 +13,7 @@
 // At the end a table of the four links.
 
 #include "pipeline_link.h"
+#include "summary_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ constexpr int rounds = 5;
 struct Figures {
   double vlink_own_s, vplan_s, json_s;
 };
-std::map<std::pair<int, bool>, Figures> figures; // (sections, relax)
+LinkFigures<Figures> figures;
 
 void plan(benchmark::State &state, bool relax) {
   const int sections = static_cast<int>(state.range(0));
@@ -70,24 +71,20 @@ public:
     ConsoleReporter::Finalize();
     std::printf("\n%-9s %-6s %10s %10s %7s %12s %7s\n", "sections", "link", "vlink own",
                 "vplan", "ratio", "vplan --json", "ratio");
-    for (bool relax : {false, true})
-      for (const auto &[key, f] : figures)
-        if (key.second == relax)
-          std::printf("%-9d %-6s %9.3fs %9.3fs %7.2f %11.3fs %7.2f\n", key.first,
-                      relax ? "relax" : "plain", f.vlink_own_s, f.vplan_s,
-                      f.vplan_s / f.vlink_own_s, f.json_s, f.json_s / f.vlink_own_s);
+    for_each_link(figures, [](int sections, bool relax, const Figures &f) {
+      std::printf("%-9d %-6s %9.3fs %9.3fs %7.2f %11.3fs %7.2f\n", sections,
+                  relax ? "relax" : "plain", f.vlink_own_s, f.vplan_s, f.vplan_s / f.vlink_own_s,
+                  f.json_s, f.json_s / f.vlink_own_s);
+    });
   }
 };
 
 } // namespace
 
-BENCHMARK(BM_plan)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_plan_relax)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_plan)->Apply(link_sizes);
+BENCHMARK(BM_plan_relax)->Apply(link_sizes);
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_summary(argc, argv, reporter);
 }

@@ -90,10 +90,13 @@ void InputSection::join(const InputSection &s) {
   const bool shorter_name = s.get_filename().size() < filename.size();
   // Unknown when the parts came from different files.
   const bool one_file = real_filename == s.get_real_filename();
-  // The names may be shared with other sections: changed ones are new.
+  // The names may be shared with other sections: changed ones are new. The
+  // header is that of the object whose name is kept, and none is known of
+  // parts from different files.
   if (shorter_name || !one_file)
-    names = ObjectNamesPointer(new ObjectNames(shorter_name ? s.get_filename() : filename,
-                                               one_file ? real_filename : std::string(1, '?')));
+    names = ObjectNamesPointer(new ObjectNames(
+        shorter_name ? s.get_filename() : filename, one_file ? real_filename : std::string(1, '?'),
+        one_file ? (shorter_name ? s.get_object_header() : get_object_header()) : ObjectHeader{}));
 }
 
 bool InputSection::set_segment_from(const SegmentMap &segments) {

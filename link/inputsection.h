@@ -7,6 +7,7 @@
 #include "section_record.h"
 #include "segment_fwd.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -15,15 +16,27 @@ namespace ldscript {
 class Line;
 }
 
-// The names of the object some sections were read from: `filename` is the
-// object's name (the member name for an archive member), `real_filename`
-// the file read (the archive). The sections of one object share one, so a
-// link holds two names per object rather than two per section.
+// What the ELF header of an object says beyond its sections: the core
+// generation it was built for and its byte order. The driver itself uses
+// only the units the generation implies and the first object's byte order;
+// vplan's checks compare every object with the chip.
+struct ObjectHeader {
+  bool read = false;        // false: no ELF32 header could be read
+  bool big_endian = false;  // EI_DATA
+  uint8_t generation = 0;   // e_flags bits 0-3; 0: not stated
+};
+
+// The object some sections were read from: `filename` is the object's name
+// (the member name for an archive member), `real_filename` the file read
+// (the archive), `header` what its ELF header says. The sections of one
+// object share one record, so a link holds two names per object rather
+// than two per section. (The header fits beside the reference count.)
 class ObjectNames : public Counter {
 public:
-  ObjectNames(std::string filename, std::string real_filename)
-      : filename(std::move(filename)), real_filename(std::move(real_filename)) {}
+  ObjectNames(std::string filename, std::string real_filename, ObjectHeader header = {})
+      : header(header), filename(std::move(filename)), real_filename(std::move(real_filename)) {}
 
+  const ObjectHeader header;
   const std::string filename;
   const std::string real_filename;
 };
@@ -78,6 +91,9 @@ public:
 
   const std::string &get_filename() const { return names->filename; }
   const std::string &get_real_filename() const { return names->real_filename; }
+  // The ELF header of the object the section was read from; not read for
+  // a section joined from the objects of different files.
+  const ObjectHeader &get_object_header() const { return names->header; }
   uint32_t get_flags() const { return flags; }
   uint32_t get_octets_per_byte() const { return octets_per_byte; }
 

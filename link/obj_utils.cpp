@@ -5,7 +5,9 @@
 // core generation in e_flags, which decides how many octets make one
 // addressable unit. Both are read here from the ELF headers through the
 // opened bfd itself, so the same code serves plain files and archive
-// members of either byte order. libbfd trusts its input; this reading does
+// members of either byte order. The header's generation and byte order are
+// kept with each object's record (ObjectNames), read once for the link and
+// for vplan's checks alike. libbfd trusts its input; this reading does
 // not, and checks every offset and size against the file (or member) size.
 #include "obj_utils.h"
 
@@ -80,7 +82,8 @@ struct ElfSectionHeader {
 
 // The ELF header of an object and where its section header table lies.
 struct ElfLayout {
-  uint32_t generation = 0;  // e_flags bits 0-3
+  bool header_read = false;  // the ELF header itself is sound
+  uint32_t generation = 0;   // e_flags bits 0-3
   bool big = false;
   uint64_t shoff = 0;       // 0: no section headers
   uint32_t shentsize = 0;
@@ -131,6 +134,7 @@ HeaderStatus read_elf_layout(bfd *abfd, ElfLayout &layout) {
     return HeaderStatus::NotElf32;
   if (ehdr[5] != 1 && ehdr[5] != 2)
     return HeaderStatus::Damaged;
+  layout.header_read = true;
   layout.big = ehdr[5] == 2;
   Reader e(ehdr, layout.big);
   layout.generation = e.u32(36) & 0xf;
@@ -349,14 +353,21 @@ namespace {
 
 // The records of every section of `abfd`, in section order, with the DSP's
 // bits of the ELF section header added to the flag word and the octets per
-// addressable unit of each section, and the object's core generation. A
-// header table that cannot be read soundly gives Damaged (the records then
-// carry the library's flags and the units of an object of no stated
-// generation).
-HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation) {
+// addressable unit of each section, the core generation those units
+// follow, and what the object's ELF header says. A header table that cannot
+// be read soundly gives Damaged (the records then carry the library's flags
+// and the units of an object of no stated generation; `header` still says
+// what a sound ELF header in front of the damaged table holds).
+HeaderStatus read_records(bfd *abfd, std::vector<SectionRecord> &records, uint32_t &generation,
+                          ObjectHeader &header) {
   ElfLayout layout;
   std::vector<ElfSectionHeader> headers;
   HeaderStatus status = read_elf_layout(abfd, layout);
+  if (layout.header_read) {
+    header.read = true;
+    header.big_endian = layout.big;
+    header.generation = static_cast<uint8_t>(layout.generation);
+  }
   if (status == HeaderStatus::Read && !read_section_headers(abfd, layout, headers))
     status = HeaderStatus::Damaged;
   if (status == HeaderStatus::Damaged) {
@@ -399,7 +410,8 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
   const char *filename = bfd_get_filename(abfd);
   std::vector<SectionRecord> records;
   uint32_t generation;
-  if (read_records(abfd, records, generation) == HeaderStatus::Damaged)
+  ObjectHeader header;
+  if (read_records(abfd, records, generation, header) == HeaderStatus::Damaged)
     error("Error reading '%s': %s\n", display_name(real_filename, filename).c_str(),
           damaged_headers);
   // libbfd's generic ELF targets know nothing of the DSP's units, so the
@@ -408,7 +420,7 @@ void get_sections_bfd(const std::string &real_filename, bfd *abfd, InputSectionL
     octets_per_data_address = static_cast<int>(object_octets_per_byte(generation));
   if (endianness == 2)
     endianness = bfd_big_endian(abfd) ? 0 : 1;
-  const ObjectNamesPointer names(new ObjectNames(filename, real_filename));
+  const ObjectNamesPointer names(new ObjectNames(filename, real_filename, header));
   for (const SectionRecord &r : records)
     if (interesting_section(r))
       result.push_back(InputSectionPointer(new InputSection(names, r)));

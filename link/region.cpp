@@ -22,6 +22,26 @@ uint64_t end_of(const PlacedSection &entry) {
 }
 } // namespace
 
+const char *region_type_keyword(RegionType type) {
+  switch (type) {
+  case CodeRegion:
+    return "CODE";
+  case DataRegion:
+    return "DATA";
+  case NoLoadRegion:
+    return "NOLOAD";
+  }
+  return "DATA";
+}
+
+std::string region_type_word(RegionType type) {
+  // The keywords are capital ASCII letters only; no locale is consulted.
+  std::string word = region_type_keyword(type);
+  for (char &c : word)
+    c = static_cast<char>(c - 'A' + 'a');
+  return word;
+}
+
 bool Region::LowestAddressLessThan::operator()(const RegionPointer &a,
                                                const RegionPointer &b) const {
   return a->start < b->start;

@@ -19,6 +19,13 @@
 
 class Section;
 
+// The keyword the link-script language writes for a region type: "CODE",
+// "DATA" or "NOLOAD".
+const char *region_type_keyword(RegionType type);
+// The same word in lower case ("code", "data", "noload"), as listings and
+// reports name the type.
+std::string region_type_word(RegionType type);
+
 // One section placed in a region. `from` is the lower bound of the range
 // the section was packed into; the generated script needs it.
 struct PlacedSection {

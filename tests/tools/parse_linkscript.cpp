@@ -16,18 +16,6 @@
 #include <cstring>
 #include <string>
 
-static const char *type_name(RegionType type) {
-  switch (type) {
-  case CodeRegion:
-    return "code";
-  case DataRegion:
-    return "data";
-  case NoLoadRegion:
-    return "noload";
-  }
-  return "?";
-}
-
 static const char *option_name(SegmentOption option) {
   switch (option) {
   case Circular:
@@ -91,7 +79,7 @@ int main(int argc, char **argv) {
       kind = "overlay";
     }
     printf("%s %s%s %s 0x%08x 0x%08x%s\n", kind, key.c_str(), parent.c_str(),
-           type_name(region->get_type()), region->get_start(), region->get_end(),
+           region_type_word(region->get_type()).c_str(), region->get_start(), region->get_end(),
            region->is_overlaid() ? " overlaid" : "");
   }
   for (const auto &[key, segment] : script.segments) {

@@ -4,60 +4,30 @@
 // is what the grouping into output sections, the padding lines, the
 // alignment lines and the escaping of names are for.
 #include "engine_fixture.h"
+#include "file_text.h"
+#include "run_program.h"
 
 #include "globals.h"
 #include "ldscript_writer.h"
 #include "ldscript_names.h"
 #include "map_reader.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 using namespace engine_test;
 namespace fs = std::filesystem;
+using unit_test::read_file;
+using unit_test::run;
+using unit_test::write_file;
 
 namespace {
-
-int run(const std::vector<std::string> &args, const std::string &log) {
-  std::vector<char *> argv;
-  for (const std::string &a : args)
-    argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // "file(section)" to address, and numbered output section to size, as the
 // map of a link shows them (read by vmap's reader of GNU ld's map format).

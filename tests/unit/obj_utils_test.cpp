@@ -3,6 +3,9 @@
 // the sizes read back from numbered output sections. Every object is made
 // by mkobj in the test itself, archives by ar; damaged files are cut or
 // patched copies of good ones.
+#include "file_text.h"
+#include "run_program.h"
+
 #include "globals.h"
 #include "inputsection.h"
 #include "obj_utils.h"
@@ -11,46 +14,21 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
+using unit_test::read_file;
+using unit_test::run;
+using unit_test::write_file;
 
 namespace {
-
-int run(const std::vector<std::string> &args) {
-  std::vector<char *> argv;
-  for (const std::string &a : args)
-    argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs every test in a fresh directory of its own, with the process-wide
 // values of a run that has read nothing yet.

@@ -5,6 +5,9 @@
 // sizes come from the prelink, from the objects (no vld run) or from a
 // prelink image kept by an earlier link, which then gives exactly the
 // final script that link wrote.
+#include "file_text.h"
+#include "run_program.h"
+
 #include "ldscript_writer.h"
 #include "link_plan.h"
 #include "cleanup.h"
@@ -16,23 +19,18 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
+using unit_test::read_file;
+using unit_test::run;
+using unit_test::write_file;
 
 namespace {
 
@@ -68,36 +66,6 @@ const char app_link[] = "chip vel400;\n"
                         "segment vars 2 RAM, RAM2;\n"
                         "segment table 1 RAM2;\n"
                         "start main;\n";
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs a program with its output into `log`; its exit status, -1 when it
-// did not run or end normally.
-int run(const Words &words, const std::string &log) {
-  std::vector<char *> argv;
-  for (const std::string &w : words)
-    argv.push_back(const_cast<char *>(w.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The process's temporary directory, made before anything asks for it
 // (the driver's choice of directory is made once per process) and removed

@@ -3,13 +3,13 @@
 // the image holds empty or not at all leave the list; sections that must
 // not change are checked.
 #include "engine_fixture.h"
+#include "run_program.h"
+
 #include "obj_utils.h"
 #include "resize_sections.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
 using namespace engine_test;
+using unit_test::run;
 
 namespace {
 
@@ -33,20 +32,6 @@ protected:
     dir = pattern;
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  // Runs `args` (a program of this build first); true on exit status 0.
-  static bool run(const std::vector<std::string> &args) {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-      return false;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
 
   // An image with one numbered section per (id, octets) entry, in the
   // order given; `header` sets the byte order and generation.
@@ -61,7 +46,7 @@ protected:
     std::string desc_path = (dir / "image.desc").string();
     std::string path = (dir / "image.elf").string();
     std::ofstream(desc_path) << desc;
-    EXPECT_TRUE(run({VLINK_BIN_DIR "/mkobj", desc_path, "-o", path})) << desc;
+    EXPECT_EQ(run({VLINK_BIN_DIR "/mkobj", desc_path, "-o", path}), 0) << desc;
     return path;
   }
 
@@ -130,7 +115,7 @@ TEST_F(ResizeSections, SizesFromARelaxedLink) {
                                    "section .data alloc write size=8\n"
                                    "symbol f global .text 8\n"
                                    "reloc .text 0 PREFIX_PCREL f\n";
-  ASSERT_TRUE(run({VLINK_BIN_DIR "/mkobj", (dir / "m.desc").string(), "-o", object}));
+  ASSERT_EQ(run({VLINK_BIN_DIR "/mkobj", (dir / "m.desc").string(), "-o", object}), 0);
   InputSectionList read;
   get_sections(object, read);
   ASSERT_EQ(read.size(), 2u);
@@ -145,8 +130,9 @@ TEST_F(ResizeSections, SizesFromARelaxedLink) {
            code->get_id(), object.c_str(), data->get_id(), object.c_str());
   std::ofstream(dir / "trial.ld") << script;
   std::string elf = (dir / "trial.elf").string();
-  ASSERT_TRUE(run({VLINK_BIN_DIR "/vld", "-EL", "--pic-relax", "-T", (dir / "trial.ld").string(),
-                   object, "-o", elf}));
+  ASSERT_EQ(run({VLINK_BIN_DIR "/vld", "-EL", "--pic-relax", "-T", (dir / "trial.ld").string(),
+                 object, "-o", elf}),
+            0);
 
   SectionList sections = {code};
   SectionList unchanged = {data};

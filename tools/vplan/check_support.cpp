@@ -85,6 +85,14 @@ std::vector<std::string> script_files(const CheckInput &input) {
   return files;
 }
 
+std::vector<std::string> segment_names(const LinkScript &linkscript) {
+  std::vector<std::string> names;
+  names.reserve(linkscript.segments.size());
+  for (const auto &[name, segment] : linkscript.segments)
+    names.push_back(name);
+  return names;
+}
+
 std::string segment_part(const std::string &section_name) {
   return section_name.substr(0, section_name.find('?'));
 }

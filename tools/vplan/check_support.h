@@ -14,6 +14,7 @@
 
 class Region;
 class Section;
+struct LinkScript;
 
 namespace vplan {
 
@@ -42,6 +43,10 @@ std::vector<std::string> unmatched_section_names(const std::vector<std::string> 
 // The files the link script was read from: those named on the command
 // line, then those the model's places name (included files among them).
 std::vector<std::string> script_files(const CheckInput &input);
+
+// The names of the declared segments, in name order: the candidates when
+// a check names the segment probably meant.
+std::vector<std::string> segment_names(const LinkScript &linkscript);
 
 // The part of a section name a segment name must match: up to the first
 // '?'.

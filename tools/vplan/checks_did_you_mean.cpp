@@ -56,9 +56,7 @@ void check_regions(const CheckInput &input, Findings &out) {
 
 void check_sections(const CheckInput &input, Findings &out) {
   const LinkScript &ls = input.linkscript;
-  std::vector<std::string> declared;
-  for (const auto &[name, segment] : ls.segments)
-    declared.push_back(name);
+  const std::vector<std::string> declared = segment_names(ls);
   for (const std::string &shown : unmatched_section_names(input.messages)) {
     const std::string part = segment_part(shown);
     if (!why_unwritable(part).empty())

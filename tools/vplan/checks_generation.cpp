@@ -7,7 +7,8 @@
 // of generation 4 link for a generation-3 chip with status 0 (vld compares
 // objects only with one another). The check reads the generation of every
 // object that has sections in the plan and compares it with the chip
-// table's row for the chip named in CHIP; an object of no stated
+// table's row for the chip named in CHIP (vlink's object reader keeps
+// each object's ELF header beside its names); an object of no stated
 // generation (0) is not compared. The chip's architecture also gives the
 // byte order of its words: an object of the other order links as silently
 // (vlink takes the order of the first object for the image), so objects
@@ -18,7 +19,6 @@
 // or the objects, is what to change.
 #include "check_input.h"
 #include "check_support.h"
-#include "object_headers.h"
 
 #include "dspinfo.h"
 #include "inputsection.h"
@@ -32,31 +32,23 @@ namespace vplan {
 namespace {
 
 // The objects behind the sections, as vlink displays them, with their
-// headers; sections merged from different files ("?") are left out.
+// headers, each once; sections merged from different files ("?") and
+// objects whose header could not be read are left out.
 struct ObjectSeen {
   std::string display;
   ObjectHeader header;
 };
 
 std::vector<ObjectSeen> objects_of(const SectionList &sections) {
-  std::map<std::string, std::map<std::string, ObjectHeader>> files;
   std::set<std::string> shown;
   std::vector<ObjectSeen> objects;
   for (const SectionPointer &s : sections) {
     const auto *input = dynamic_cast<const InputSection *>(s.get());
-    if (!input || input->get_real_filename() == "?")
+    if (!input || input->get_real_filename() == "?" || !input->get_object_header().read)
       continue;
-    const std::string display = input->get_filename_for_display();
-    if (!shown.insert(display).second)
-      continue;
-    const std::string &path = input->get_real_filename();
-    auto file = files.find(path);
-    if (file == files.end())
-      file = files.emplace(path, read_object_headers(path)).first;
-    const std::string key = path == input->get_filename() ? path : input->get_filename();
-    auto found = file->second.find(key);
-    if (found != file->second.end())
-      objects.push_back({display, found->second});
+    std::string display = input->get_filename_for_display();
+    if (shown.insert(display).second)
+      objects.push_back({std::move(display), input->get_object_header()});
   }
   return objects;
 }

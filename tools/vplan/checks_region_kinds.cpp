@@ -41,7 +41,7 @@ Finding finding_for(const Misplaced &m) {
   if (m.segment)
     f.where = position_of(m.segment->declared_at);
   f.message = "segment '" + segment + "' places " + (code ? "code" : "data") + " in " +
-              type_keyword(m.region->get_type()) + " region '" + region + "': section " +
+              region_type_keyword(m.region->get_type()) + " region '" + region + "': section " +
               describe_section(*m.first);
   if (m.count > 1)
     f.message += " and " + std::to_string(m.count - 1) + " more";

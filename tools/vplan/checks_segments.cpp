@@ -46,11 +46,8 @@ void check_unused_segments(const CheckInput &input, Findings &out) {
 }
 
 void check_overrides(const CheckInput &input, Findings &out) {
-  const LinkScript &ls = input.linkscript;
-  std::vector<std::string> declared;
-  for (const auto &[name, segment] : ls.segments)
-    declared.push_back(name);
-  for (const NameUse &use : ls.overrides_of_nothing) {
+  const std::vector<std::string> declared = segment_names(input.linkscript);
+  for (const NameUse &use : input.linkscript.overrides_of_nothing) {
     Finding f;
     f.kind = "override-of-undeclared-segment";
     f.where = position_of(use.where);

@@ -165,7 +165,7 @@ std::string region_directive(const Region &r, uint64_t end_growth) {
     return "SUBREGION " + r.get_name() + " " + hex(start) + " " + hex(end) + " " +
            sub->get_master()->get_name() + ";";
   return "REGION " + r.get_name() + " " + hex(start) + " " + hex(end) + " " +
-         type_keyword(r.get_type()) + ";";
+         region_type_keyword(r.get_type()) + ";";
 }
 
 // The largest end address the chip can write for a region ending at

@@ -51,30 +51,6 @@ const char *kind_of(const Region &r) {
   return is_subregion(r) ? "subregion" : "region";
 }
 
-const char *type_of(const Region &r) {
-  switch (r.get_type()) {
-  case CodeRegion:
-    return "code";
-  case DataRegion:
-    return "data";
-  case NoLoadRegion:
-    return "noload";
-  }
-  return "data";
-}
-
-const char *type_keyword(RegionType type) {
-  switch (type) {
-  case CodeRegion:
-    return "CODE";
-  case DataRegion:
-    return "DATA";
-  case NoLoadRegion:
-    return "NOLOAD";
-  }
-  return "DATA";
-}
-
 uint64_t script_address(const Region &r, uint64_t address) {
   uint64_t shown = address;
   if (r.is_code())

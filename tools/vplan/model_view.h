@@ -28,10 +28,6 @@ bool is_subregion(const Region &r);
 // addresses that overlays were made from); "" for a plain region.
 std::string parent_name(const RegionMap &regions, const Region &r);
 const char *kind_of(const Region &r);
-// "code", "data" or "noload" (the JSON's and the text's word).
-const char *type_of(const Region &r);
-// "CODE", "DATA" or "NOLOAD": the keyword a directive writes.
-const char *type_keyword(RegionType type);
 
 // An address of the model as the link script writes it.
 uint64_t script_address(const Region &r, uint64_t address);

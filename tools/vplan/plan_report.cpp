@@ -58,7 +58,7 @@ RegionPlan region_plan(const Model &m, const Region &r) {
   RegionPlan p;
   p.name = r.get_name();
   p.kind = kind_of(r);
-  p.type = type_of(r);
+  p.type = region_type_word(r.get_type());
   p.parent = parent_name(m.linkscript.regions, r);
   p.window = r.is_overlaid();
   p.start = script_address(r, r.get_start());
