@@ -126,6 +126,7 @@ private:
   bool add_target(Region *region, size_t &index);
   bool add_root(Region *region, size_t &index);
   size_t add_view(size_t root, uint32_t from, uint32_t to);
+  void number_in_packing_order();
   void touch(size_t i);
   bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
   bool pack(const Item &item);
@@ -306,9 +307,43 @@ bool FastPacker::prepare() {
       }
     }
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    order.push(i, items[i].object->pack_key(), items[i].compatible);
+  number_in_packing_order();
   return true;
+}
+
+// The items are chosen mostly in the order of their first keys (few
+// counts ever change), so numbered in that order they are read one after
+// the other, where the list order would send every choice to another
+// place in memory. The list position stays the order's last key.
+void FastPacker::number_in_packing_order() {
+  struct Ranked {
+    PackRank rank;
+    uint32_t position;
+  };
+  const size_t n = items.size();
+  std::vector<PackKey> keys(n);
+  std::vector<Ranked> ranked(n);
+  for (size_t i = 0; i < n; ++i) {
+    keys[i] = items[i].object->pack_key();
+    ranked[i] = Ranked{pack_rank(keys[i], items[i].compatible), static_cast<uint32_t>(i)};
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    return a.rank == b.rank ? a.position < b.position : a.rank < b.rank;
+  });
+  std::vector<uint32_t> number(n);
+  std::vector<Item> numbered;
+  numbered.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    number[ranked[k].position] = static_cast<uint32_t>(k);
+    numbered.push_back(items[ranked[k].position]);
+  }
+  items = std::move(numbered);
+  for (View &view : views)
+    for (std::vector<Candidate> &list : view.candidates)
+      for (Candidate &c : list)
+        c.item = number[c.item];
+  for (size_t k = 0; k < n; ++k)
+    order.push(k, ranked[k].position, keys[ranked[k].position], items[k].compatible);
 }
 
 void FastPacker::touch(size_t i) {
