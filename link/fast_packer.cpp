@@ -141,6 +141,8 @@ private:
 
   std::vector<uint32_t> alignments;
   std::vector<Item> items;
+  // Each item's fixed key, by list position, until the order has them.
+  std::vector<PackKey> keys;
   std::vector<Root> roots;
   std::vector<View> views;
   std::vector<Target> targets;
@@ -242,22 +244,30 @@ bool FastPacker::add_target(Region *region, size_t &index) {
 }
 
 bool FastPacker::prepare() {
-  for (const SectionPointer &s : sections)
-    alignments.push_back(s->get_alignment());
-  std::sort(alignments.begin(), alignments.end());
-  alignments.erase(std::unique(alignments.begin(), alignments.end()), alignments.end());
-
+  // One walk over the sections themselves, which lie all over memory:
+  // what packing needs of each is copied into its item (its alignment as
+  // the power for now) and its key.
   items.reserve(sections.size());
+  keys.reserve(sections.size());
   for (const SectionPointer &s : sections) {
     Item item;
     item.section = &s;
     item.object = s.get();
     item.size = s->get_size();
     item.segment = s->get_segment().get();
-    item.alignment = static_cast<size_t>(
-        std::lower_bound(alignments.begin(), alignments.end(), s->get_alignment()) -
-        alignments.begin());
+    item.alignment = s->get_alignment();
     item.segment_info = none;
+    alignments.push_back(s->get_alignment());
+    keys.push_back(s->pack_key());
+    items.push_back(item);
+  }
+  std::sort(alignments.begin(), alignments.end());
+  alignments.erase(std::unique(alignments.begin(), alignments.end()), alignments.end());
+
+  for (Item &item : items) {
+    item.alignment = static_cast<size_t>(
+        std::lower_bound(alignments.begin(), alignments.end(), item.alignment) -
+        alignments.begin());
     if (item.segment) {
       auto [it, inserted] = segment_index.emplace(item.segment, segments.size());
       if (inserted) {
@@ -275,7 +285,6 @@ bool FastPacker::prepare() {
       }
       item.segment_info = it->second;
     }
-    items.push_back(std::move(item));
   }
   if (overflow && !add_target(overflow.get(), overflow_target))
     return false;
@@ -321,12 +330,9 @@ void FastPacker::number_in_packing_order() {
     uint32_t position;
   };
   const size_t n = items.size();
-  std::vector<PackKey> keys(n);
   std::vector<Ranked> ranked(n);
-  for (size_t i = 0; i < n; ++i) {
-    keys[i] = items[i].object->pack_key();
+  for (size_t i = 0; i < n; ++i)
     ranked[i] = Ranked{pack_rank(keys[i], items[i].compatible), static_cast<uint32_t>(i)};
-  }
   std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
     return a.rank == b.rank ? a.position < b.position : a.rank < b.rank;
   });
@@ -344,6 +350,7 @@ void FastPacker::number_in_packing_order() {
         c.item = number[c.item];
   for (size_t k = 0; k < n; ++k)
     order.push(k, ranked[k].position, keys[ranked[k].position], items[k].compatible);
+  keys = std::vector<PackKey>();
 }
 
 void FastPacker::touch(size_t i) {
