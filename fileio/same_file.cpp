@@ -4,11 +4,20 @@
 
 namespace fileio {
 
+std::optional<FileIdentity> identify(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+bool same_file(const std::optional<FileIdentity> &a, const std::optional<FileIdentity> &b) {
+  return a && b && *a == *b;
+}
+
 bool same_file(const std::string &a, const std::string &b) {
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::optional<FileIdentity> first = identify(a);
+  return first && same_file(first, identify(b));
 }
 
 } // namespace fileio

@@ -18,6 +18,7 @@
 #include <libiberty.h>
 #include "libvpp.h"
 #include <map>
+#include <optional>
 
 bool ends(const std::string &s, const std::string &suffix) {
   return s.size() > suffix.size() &&
@@ -63,16 +64,29 @@ void check_outputs(const Arguments &args, const std::vector<std::string> &ld_arg
       }
     }
   }
+  // Every path examined once: a link of thousands of inputs would
+  // otherwise examine each input once per output. An output that does not
+  // exist yet is the same as nothing, and then no input is examined.
   const std::vector<std::string> inputs = linker_inputs(ld_args);
+  std::vector<std::optional<fileio::FileIdentity>> script_ids, input_ids;
   for (const std::string &output : outputs) {
-    for (const std::string &script : args.scripts)
-      if (compare_paths(output, script))
+    const std::optional<fileio::FileIdentity> output_id = fileio::identify(output);
+    if (!output_id)
+      continue;
+    if (script_ids.empty())
+      for (const std::string &script : args.scripts)
+        script_ids.push_back(fileio::identify(script));
+    if (input_ids.empty())
+      for (const std::string &input : inputs)
+        input_ids.push_back(fileio::identify(input));
+    for (size_t i = 0; i < args.scripts.size(); ++i)
+      if (fileio::same_file(output_id, script_ids[i]))
         error("Output file '%s' is the same file as the link script '%s'", output.c_str(),
-              script.c_str());
-    for (const std::string &input : inputs)
-      if (compare_paths(output, input))
+              args.scripts[i].c_str());
+    for (size_t i = 0; i < inputs.size(); ++i)
+      if (fileio::same_file(output_id, input_ids[i]))
         error("Output file '%s' is the same file as the input file '%s'", output.c_str(),
-              input.c_str());
+              inputs[i].c_str());
   }
 }
 

@@ -126,6 +126,7 @@ private:
   bool add_target(Region *region, size_t &index);
   bool add_root(Region *region, size_t &index);
   size_t add_view(size_t root, uint32_t from, uint32_t to);
+  void number_in_packing_order();
   void touch(size_t i);
   bool place(const Target &target, const Item &item, uint32_t from, uint32_t to);
   bool pack(const Item &item);
@@ -140,6 +141,8 @@ private:
 
   std::vector<uint32_t> alignments;
   std::vector<Item> items;
+  // Each item's fixed key, by list position, until the order has them.
+  std::vector<PackKey> keys;
   std::vector<Root> roots;
   std::vector<View> views;
   std::vector<Target> targets;
@@ -241,22 +244,30 @@ bool FastPacker::add_target(Region *region, size_t &index) {
 }
 
 bool FastPacker::prepare() {
-  for (const SectionPointer &s : sections)
-    alignments.push_back(s->get_alignment());
-  std::sort(alignments.begin(), alignments.end());
-  alignments.erase(std::unique(alignments.begin(), alignments.end()), alignments.end());
-
+  // One walk over the sections themselves, which lie all over memory:
+  // what packing needs of each is copied into its item (its alignment as
+  // the power for now) and its key.
   items.reserve(sections.size());
+  keys.reserve(sections.size());
   for (const SectionPointer &s : sections) {
     Item item;
     item.section = &s;
     item.object = s.get();
     item.size = s->get_size();
     item.segment = s->get_segment().get();
-    item.alignment = static_cast<size_t>(
-        std::lower_bound(alignments.begin(), alignments.end(), s->get_alignment()) -
-        alignments.begin());
+    item.alignment = s->get_alignment();
     item.segment_info = none;
+    alignments.push_back(s->get_alignment());
+    keys.push_back(s->pack_key());
+    items.push_back(item);
+  }
+  std::sort(alignments.begin(), alignments.end());
+  alignments.erase(std::unique(alignments.begin(), alignments.end()), alignments.end());
+
+  for (Item &item : items) {
+    item.alignment = static_cast<size_t>(
+        std::lower_bound(alignments.begin(), alignments.end(), item.alignment) -
+        alignments.begin());
     if (item.segment) {
       auto [it, inserted] = segment_index.emplace(item.segment, segments.size());
       if (inserted) {
@@ -274,7 +285,6 @@ bool FastPacker::prepare() {
       }
       item.segment_info = it->second;
     }
-    items.push_back(std::move(item));
   }
   if (overflow && !add_target(overflow.get(), overflow_target))
     return false;
@@ -306,9 +316,41 @@ bool FastPacker::prepare() {
       }
     }
   }
-  for (size_t i = 0; i < items.size(); ++i)
-    order.push(i, items[i].object->pack_key(), items[i].compatible);
+  number_in_packing_order();
   return true;
+}
+
+// The items are chosen mostly in the order of their first keys (few
+// counts ever change), so numbered in that order they are read one after
+// the other, where the list order would send every choice to another
+// place in memory. The list position stays the order's last key.
+void FastPacker::number_in_packing_order() {
+  struct Ranked {
+    PackRank rank;
+    uint32_t position;
+  };
+  const size_t n = items.size();
+  std::vector<Ranked> ranked(n);
+  for (size_t i = 0; i < n; ++i)
+    ranked[i] = Ranked{pack_rank(keys[i], items[i].compatible), static_cast<uint32_t>(i)};
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    return a.rank == b.rank ? a.position < b.position : a.rank < b.rank;
+  });
+  std::vector<uint32_t> number(n);
+  std::vector<Item> numbered;
+  numbered.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    number[ranked[k].position] = static_cast<uint32_t>(k);
+    numbered.push_back(items[ranked[k].position]);
+  }
+  items = std::move(numbered);
+  for (View &view : views)
+    for (std::vector<Candidate> &list : view.candidates)
+      for (Candidate &c : list)
+        c.item = number[c.item];
+  for (size_t k = 0; k < n; ++k)
+    order.push(k, ranked[k].position, keys[ranked[k].position], items[k].compatible);
+  keys = std::vector<PackKey>();
 }
 
 void FastPacker::touch(size_t i) {

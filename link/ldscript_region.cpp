@@ -90,7 +90,19 @@ void Region::output_sections(const std::string &indent, FILE *out) {
   uint32_t lowest_poss_addr_after_relaxation = start;
   int id = 1;
 
+  // The sections lie in memory in the order they were read, not in address
+  // order: each is asked for a few entries ahead, so that the waits for
+  // them overlap instead of coming one after the other.
+  constexpr int look_ahead = 8;
+  auto ahead = sections.begin();
+  for (int k = 0; k < look_ahead && ahead != sections.end(); ++k)
+    ++ahead;
   for (const PlacedSection &entry : sections) {
+    if (ahead != sections.end()) {
+      __builtin_prefetch(ahead->section.get());
+      __builtin_prefetch(reinterpret_cast<const char *>(ahead->section.get()) + 64);
+      ++ahead;
+    }
     Section &section = *entry.section;
     // The linker fills an output section contiguously, so a gap, or a change
     // of the attributes that decide the output section's own flags, needs

@@ -127,7 +127,7 @@ int run_stages(int argc, char **argv, const PlanOptions &options, LinkPlan &plan
   preprocessed.remove();
 
   match_sections_to_segments(linkscript.segments, sections);
-  sections.sort(InputSection::FileAndNameLessThan());
+  sort_by_file_and_name(sections);
   coalesce_indistinguishable_sections(sections);
   // From here on the sections are placed through the one list of them all
   // (the input list's nodes are not needed any more).

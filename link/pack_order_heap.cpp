@@ -4,68 +4,75 @@
 
 #include <algorithm>
 
-void PackOrderHeap::push(size_t item, const Fixed &key, int compatible) {
-  VLINK_ASSERT(compatible >= 0 && compatible < count_limit);
-  VLINK_ASSERT(item <= UINT32_MAX && place[item] == none);
-  heap.push_back(Entry{pack_rank(key, compatible), static_cast<uint32_t>(item)});
-  place[item] = heap.size() - 1;
-  sift_up(heap.size() - 1);
-}
+// The changed keys' heap is least first; the standard heap algorithms keep
+// the greatest first, so they are given the reverse order.
+namespace {
+constexpr auto later = [](const auto &a, const auto &b) { return b < a; };
+} // namespace
 
-size_t PackOrderHeap::pop() {
-  VLINK_ASSERT(!heap.empty());
-  const size_t first = heap.front().item;
-  place[first] = none;
-  const Entry last = heap.back();
-  heap.pop_back();
-  if (!heap.empty()) {
-    set(0, last);
-    sift_down(0);
-  }
-  return first;
+void PackOrderHeap::push(size_t item, uint32_t at, const Fixed &key, int compatible) {
+  VLINK_ASSERT(compatible >= 0 && compatible < count_limit);
+  VLINK_ASSERT(item < rank.size() && item <= UINT32_MAX && rank[item] == chosen);
+  const Entry e{pack_rank(key, compatible), at, static_cast<uint32_t>(item)};
+  rank[item] = e.rank;
+  position[item] = at;
+  ++waiting;
+  if (is_sorted)
+    push_changed(e);
+  else
+    sorted.push_back(e);
 }
 
 void PackOrderHeap::set_count(size_t item, int compatible) {
   VLINK_ASSERT(compatible >= 0 && compatible < count_limit);
-  const size_t at = place[item];
-  VLINK_ASSERT(at != none);
-  Entry &e = heap[at];
-  const PackRank old = e.rank;
-  e.rank = pack_rank_with_count(old, compatible);
-  if (e.rank < old)
-    sift_up(at);
-  else if (old < e.rank)
-    sift_down(at);
+  VLINK_ASSERT(item < rank.size() && !(rank[item] == chosen));
+  const PackRank now = pack_rank_with_count(rank[item], compatible);
+  if (now == rank[item])
+    return;
+  rank[item] = now;
+  // Before the first choice the keys are not sorted yet: the sort takes
+  // the new one.
+  if (!is_sorted)
+    return;
+  push_changed(Entry{now, position[item], static_cast<uint32_t>(item)});
 }
 
-void PackOrderHeap::sift_up(size_t at) {
-  const Entry e = heap[at];
-  while (at > 0) {
-    const size_t parent = (at - 1) / arity;
-    if (!(e < heap[parent]))
-      break;
-    set(at, heap[parent]);
-    at = parent;
-  }
-  set(at, e);
+void PackOrderHeap::push_changed(const Entry &e) {
+  changed.push_back(e);
+  std::push_heap(changed.begin(), changed.end(), later);
 }
 
-void PackOrderHeap::sift_down(size_t at) {
-  const Entry e = heap[at];
-  const size_t n = heap.size();
-  for (;;) {
-    const size_t first_child = arity * at + 1;
-    if (first_child >= n)
-      break;
-    size_t child = first_child;
-    const size_t end = std::min(first_child + arity, n);
-    for (size_t c = first_child + 1; c < end; ++c)
-      if (heap[c] < heap[child])
-        child = c;
-    if (!(heap[child] < e))
-      break;
-    set(at, heap[child]);
-    at = child;
+void PackOrderHeap::pop_changed() {
+  std::pop_heap(changed.begin(), changed.end(), later);
+  changed.pop_back();
+}
+
+void PackOrderHeap::drop_stale() {
+  while (next < sorted.size() && !current(sorted[next]))
+    ++next;
+  while (!changed.empty() && !current(changed.front()))
+    pop_changed();
+}
+
+size_t PackOrderHeap::pop() {
+  VLINK_ASSERT(waiting > 0);
+  if (!is_sorted) {
+    for (Entry &e : sorted)
+      e.rank = rank[e.item];
+    if (!std::is_sorted(sorted.begin(), sorted.end()))
+      std::sort(sorted.begin(), sorted.end());
+    is_sorted = true;
   }
-  set(at, e);
+  drop_stale();
+  // Every waiting item has a current entry in one of the two.
+  const bool from_sorted =
+      next < sorted.size() && (changed.empty() || sorted[next] < changed.front());
+  const Entry first = from_sorted ? sorted[next] : changed.front();
+  if (from_sorted)
+    ++next;
+  else
+    pop_changed();
+  rank[first.item] = chosen;
+  --waiting;
+  return first.item;
 }

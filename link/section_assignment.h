@@ -11,6 +11,11 @@
 // reported (by its name before the last '?') and dropped.
 void match_sections_to_segments(const SegmentMap &segments, InputSectionList &sections);
 
+// Sorts the sections by object file name, then section name, byte-wise
+// (InputSection::FileAndNameLessThan), keeping the list order of equal
+// ones, as a stable sort of the list would.
+void sort_by_file_and_name(InputSectionList &sections);
+
 // Merges each run of neighbouring sections that the generated script could
 // not tell apart into its first (the list is sorted by file and name).
 void coalesce_indistinguishable_sections(InputSectionList &sections);

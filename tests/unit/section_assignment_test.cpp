@@ -156,3 +156,30 @@ INSTANTIATE_TEST_SUITE_P(Regions, CheckForOverlays,
                          [](const auto &info) { return info.param.name; });
 
 } // namespace
+
+// The sort gives the order of a stable sort of the list by file and name:
+// equal keys (the same names from separate objects of one name, or twice
+// in one object) keep their list order, and objects sharing one record of
+// names sort by file name like any other.
+TEST(SortByFileAndName, AgreesWithAStableSortOfTheList) {
+  const ObjectNamesPointer shared(new ObjectNames("b.o", "lib.a"));
+  const SectionRecord text{"t", InputSection::code_flag, 4, 0, 1};
+  const SectionRecord data{"d", 0, 4, 0, 1};
+  InputSectionList sections = {
+      make_section("b", 1, 0, 0, "b.o"),          make_section("a", 1, 0, 0, "b.o"),
+      make_section("z", 1, 0, 0, "a.o"),          InputSectionPointer(new InputSection(shared, text)),
+      make_section("t", 1, 0, 0, "b.o"),          make_section("a", 1, 0, 0, "a.oo"),
+      make_section("ab", 1, 0, 0, "a.o"),         InputSectionPointer(new InputSection(shared, data)),
+      make_section("t", 1, 0, 0, "b.o", "lib.a"), make_section("", 1, 0, 0, ""),
+      make_section("z", 1, 0, 0, "a.o"),          InputSectionPointer(new InputSection(shared, text)),
+  };
+  InputSectionList expected = sections;
+  expected.sort(InputSection::FileAndNameLessThan());
+  sort_by_file_and_name(sections);
+  ASSERT_EQ(sections.size(), expected.size());
+  auto it = expected.begin();
+  for (const InputSectionPointer &s : sections) {
+    EXPECT_EQ(s.get(), it->get()) << s->get_filename() << ":" << s->get_name();
+    ++it;
+  }
+}
