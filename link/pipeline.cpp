@@ -58,6 +58,7 @@
 #include "link_plan.h"
 #include "outputmanager.h"
 #include "overflow_region.h"
+#include "program_heap.h"
 #include "region.h"
 #include "section.h"
 #include "trial_relax.h"
@@ -69,18 +70,6 @@
 #include <string>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool leak_checked_build = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool leak_checked_build = true;
-#else
-constexpr bool leak_checked_build = false;
-#endif
-#else
-constexpr bool leak_checked_build = false;
-#endif
 
 // The stages after the plan: trial relaxation and the final link.
 int finish_link(LinkPlan &plan) {
@@ -139,7 +128,7 @@ int link_main(int argc, char **argv, bool exit_at_end) {
   } catch (const FatalExit &end) {
     return end.status;
   }
-  if (exit_at_end && !leak_checked_build)
+  if (exit_at_end && !leak_checked_build())
     std::exit(result);
   return result;
 }

@@ -22,12 +22,14 @@
 #include "output_file.h"
 #include "plan_report.h"
 #include "plan_run.h"
+#include "program_heap.h"
 #include "section.h"
 #include "relax_trial.h"
 #include "text_report.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +122,8 @@ int main(int argc, char **argv) {
   }
   if (cl.chips)
     return show_chips(cl);
+  // The change search packs the link again and again: the same heap suits it.
+  keep_heap_between_stages();
 
   vplan::RunSettings settings{cl.vlink, cl.prelink};
   LinkPlan linkplan;
@@ -167,5 +171,9 @@ int main(int argc, char **argv) {
     if (!emit(cl.json, vplan::plan_json(report)))
       return 2;
   }
-  return written ? status : 2;
+  const int result = written ? status : 2;
+  // Everything is said: the system takes the model back whole.
+  if (!leak_checked_build())
+    std::exit(result);
+  return result;
 }
