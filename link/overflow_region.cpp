@@ -4,10 +4,6 @@
 #include "section.h"
 #include "warn.h"
 
-namespace {
-const char overflow_region_name[] = "__Overflow__";
-} // namespace
-
 RegionPointer add_overflow_region(RegionMap &regions, RegionList &detached) {
   auto declared = regions.find(overflow_region_name);
   if (declared != regions.end()) {

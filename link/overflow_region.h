@@ -7,6 +7,9 @@
 
 #include "region_fwd.h"
 
+// Its name, which no link script may declare.
+inline constexpr char overflow_region_name[] = "__Overflow__";
+
 // Adds the region to `regions` and returns it. A region of that name
 // declared by the link script is reported; it leaves the map but may still
 // be in segments' lists, so it goes into `detached`, whose regions the

@@ -2,6 +2,7 @@
 
 #include "ld_stage.h"
 #include "ldscript_writer.h"
+#include "linkscript.h"
 #include "pack_sections.h"
 #include "region.h"
 #include "resize_sections.h"
@@ -25,17 +26,22 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
 
   // Code comes out of its regions to be packed again; data stays placed
   // and is only checked.
-  SectionList code;
   SectionList data;
+  SectionList code = take_out_code(linkscript, &data);
+  resize_sections(code, data, image.get_path());
+  pack_sections(code, RegionPointer());
+}
+
+SectionList take_out_code(LinkScript &linkscript, SectionList *data) {
+  SectionList code;
   for (const auto &[name, region] : linkscript.regions) {
     if (region->is_code()) {
       SectionList removed = region->clear();
       code.splice(code.end(), removed);
-    } else {
+    } else if (data) {
       SectionList placed = region->get_sections();
-      data.splice(data.end(), placed);
+      data->splice(data->end(), placed);
     }
   }
-  resize_sections(code, data, image.get_path());
-  pack_sections(code, RegionPointer());
+  return code;
 }

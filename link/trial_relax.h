@@ -2,6 +2,7 @@
 #define VLINK_LINK_TRIAL_RELAX_H
 
 #include "arguments.h"
+#include "section_fwd.h"
 
 #include <cstdint>
 #include <string>
@@ -16,5 +17,11 @@ struct LinkScript;
 // Problems are counted in error_count.
 void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &args,
                  const std::vector<std::string> &ld_args, uint32_t crc);
+
+// The code sections of every region, taken out to be packed again (the
+// round's step after its vld run, also for a caller that packs without
+// one); the data sections, which stay placed, are added to `data` when
+// given.
+SectionList take_out_code(LinkScript &linkscript, SectionList *data);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "model_edit.h"
 #include "model_view.h"
+#include "overflow_region.h"
 #include "plan_report.h"
 #include "segment.h"
 
@@ -235,7 +236,7 @@ private:
     for (const auto &[name, r] : ls.regions) {
       if (found >= limits.regions_to_add)
         break;
-      if (listed.count(r.get()) || r->is_overlaid() || name == "__Overflow__")
+      if (listed.count(r.get()) || r->is_overlaid() || name == overflow_region_name)
         continue;
       // The same kind of memory as the segment's own regions: an overlay
       // only where the segment's code is overlaid already, since code in

@@ -32,7 +32,7 @@ RunResult run_plan(const RunSettings &settings, const std::vector<Change> &chang
   // was packed, whatever packing then reported.
   result.packed = plan.packed || !plan.sections.empty();
   if (result.packed && plan.args.relax_flag)
-    repack_code_as_trial(plan.linkscript, plan.overflow);
+    repack_code_as_trial(plan.linkscript);
   return result;
 }
 

@@ -4,18 +4,14 @@
 #include "pack_sections.h"
 #include "region.h"
 #include "section.h"
+#include "trial_relax.h"
 
 #include <algorithm>
 
 namespace vplan {
 
-void repack_code_as_trial(LinkScript &linkscript, const RegionPointer &overflow) {
-  SectionList code;
-  for (const auto &[name, region] : linkscript.regions)
-    if (region->is_code())
-      code.splice(code.end(), region->clear());
-  if (overflow && linkscript.regions.find(overflow->get_name()) == linkscript.regions.end())
-    code.splice(code.end(), overflow->clear());
+void repack_code_as_trial(LinkScript &linkscript) {
+  SectionList code = take_out_code(linkscript, nullptr);
   // The trial reads the relaxed sizes back by section id, and packs the
   // sections in that order.
   code.sort([](const SectionPointer &a, const SectionPointer &b) {

@@ -11,7 +11,6 @@
 
 #include "linkscript.h"
 #include "plan.h"
-#include "region_fwd.h"
 
 #include <vector>
 
@@ -20,7 +19,7 @@ namespace vplan {
 // Empties every code region (the reserved one included) and packs their
 // sections again, in the order the trial relaxation packs them, with no
 // reserved region: code that does not fit is over-packed.
-void repack_code_as_trial(LinkScript &linkscript, const RegionPointer &overflow);
+void repack_code_as_trial(LinkScript &linkscript);
 
 // What runs past the end of each code region, largest first.
 std::vector<RelaxSaving> relax_savings(const LinkScript &linkscript);
