@@ -31,6 +31,8 @@ public:
   CountedPointer(std::nullptr_t) {}
   CountedPointer(T *p) : ptr(p) { take(); }
   CountedPointer(const CountedPointer &other) : ptr(other.ptr) { take(); }
+  // A move hands the count over and leaves the source null.
+  CountedPointer(CountedPointer &&other) noexcept : ptr(other.ptr) { other.ptr = nullptr; }
   // Conversion from a pointer to a derived class (InputSection to Section).
   template <typename U>
   CountedPointer(const CountedPointer<U> &other) : ptr(other.ptr) { take(); }
@@ -41,6 +43,14 @@ public:
       clr();
       ptr = other.ptr;
       take();
+    }
+    return *this;
+  }
+  CountedPointer &operator=(CountedPointer &&other) noexcept {
+    if (this != &other) {
+      clr();
+      ptr = other.ptr;
+      other.ptr = nullptr;
     }
     return *this;
   }

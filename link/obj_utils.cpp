@@ -61,16 +61,22 @@ void init_library() {
   }
 }
 
-// A bfd opened by bfd_openr with a section table made for `sections`
-// sections at once: growing a table rehashes everything in it, which for
-// an image of a hundred thousand sections is a tenth of reading it.
-bfd *open_with_section_table_for(const char *path, size_t sections) {
-  // libbfd grows a table once it is three quarters full.
-  bfd_hash_set_default_size(std::max<unsigned long>(small_section_table, sections / 3 * 4 + 1));
-  bfd *abfd = bfd_openr(path, nullptr);
-  bfd_hash_set_default_size(small_section_table);
-  return abfd;
-}
+// While one of these lives, the bfds libbfd makes start with a section
+// table for `sections` sections at once: growing a table rehashes
+// everything in it and keeps the old table until the bfd is closed, which
+// for an image of a hundred thousand sections cost a tenth of reading it
+// and 2 MB. It must cover bfd_check_format as well as bfd_openr: checking
+// a format starts the bfd's sections again in a table of the default size.
+class SectionTableFor {
+public:
+  explicit SectionTableFor(size_t sections) {
+    // libbfd grows a table once it is three quarters full.
+    bfd_hash_set_default_size(std::max<unsigned long>(small_section_table, sections / 3 * 4 + 1));
+  }
+  ~SectionTableFor() { bfd_hash_set_default_size(small_section_table); }
+  SectionTableFor(const SectionTableFor &) = delete;
+  SectionTableFor &operator=(const SectionTableFor &) = delete;
+};
 
 const char *library_message() { return bfd_errmsg(bfd_get_error()); }
 
@@ -493,7 +499,8 @@ void get_section_sizes(const std::string &path, SectionSizeMap &sizes,
   // once and in order, so stdio costs few calls here, while the pages of a
   // mapping that libbfd reads would count as the driver's memory beside
   // libbfd's own copy of the headers, just when memory peaks.
-  bfd *abfd = open_with_section_table_for(path.c_str(), expected_sections);
+  SectionTableFor table(expected_sections);
+  bfd *abfd = bfd_openr(path.c_str(), nullptr);
   if (!abfd) {
     error("Error reading '%s': %s\n", path.c_str(), library_message());
     return;

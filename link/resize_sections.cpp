@@ -29,6 +29,11 @@ void resize_sections(SectionList &sections, SectionList &unchanged_sections,
   SectionSizeMap sizes;
   // The image holds a numbered section for each section of both lists.
   get_section_sizes(elf, sizes, sections.size() + unchanged_sections.size());
+  apply_section_sizes(sections, unchanged_sections, sizes);
+}
+
+void apply_section_sizes(SectionList &sections, const SectionList &unchanged_sections,
+                         const SectionSizeMap &sizes) {
 
   // Both lists sorted by id and the map walked in id order: one merge, so
   // the result comes out in id order. Ids are unique in a run; should one

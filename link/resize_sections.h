@@ -3,6 +3,7 @@
 
 // The re-reading of section sizes from a linked image between packings.
 
+#include "obj_utils.h"
 #include "section_fwd.h"
 
 #include <string>
@@ -12,5 +13,8 @@
 // `unchanged_sections` did not change.
 void resize_sections(SectionList &sections, SectionList &unchanged_sections,
                      const std::string &elf);
+// The same with the sizes already read from the image.
+void apply_section_sizes(SectionList &sections, const SectionList &unchanged_sections,
+                         const SectionSizeMap &sizes);
 
 #endif

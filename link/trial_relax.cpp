@@ -2,6 +2,7 @@
 
 #include "ld_stage.h"
 #include "ldscript_writer.h"
+#include "obj_utils.h"
 #include "linkscript.h"
 #include "pack_sections.h"
 #include "region.h"
@@ -24,23 +25,34 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
     return;
   const TemporaryFile &image = *stage.image;
 
+  // The image is read while every section is still in its place: libbfd's
+  // copy of it is the largest thing a link holds, and taking the code out
+  // first would make a list of it and leave the code's places as holes
+  // too small for libbfd to use, just then.
+  size_t placed_sections = 0;
+  for (const auto &[name, region] : linkscript.regions)
+    placed_sections += region->placed().size();
+  SectionSizeMap sizes;
+  get_section_sizes(image.get_path(), sizes, placed_sections);
+
   // Code comes out of its regions to be packed again; data stays placed
   // and is only checked.
+  SectionList code = take_out_code(linkscript);
   SectionList data;
-  SectionList code = take_out_code(linkscript, &data);
-  resize_sections(code, data, image.get_path());
+  for (const auto &[name, region] : linkscript.regions) {
+    SectionList placed = region->get_sections();
+    data.splice(data.end(), placed);
+  }
+  apply_section_sizes(code, data, sizes);
   pack_sections(code, RegionPointer());
 }
 
-SectionList take_out_code(LinkScript &linkscript, SectionList *data) {
+SectionList take_out_code(LinkScript &linkscript) {
   SectionList code;
   for (const auto &[name, region] : linkscript.regions) {
     if (region->is_code()) {
       SectionList removed = region->clear();
       code.splice(code.end(), removed);
-    } else if (data) {
-      SectionList placed = region->get_sections();
-      data->splice(data->end(), placed);
     }
   }
   return code;
