@@ -102,8 +102,10 @@ struct SegmentInfo {
 };
 
 struct Item {
-  const SectionPointer *section; // its entry in the list being packed
-  const Section *object;         // the section itself, fetched ahead of its placement
+  // Held from the start of packing, when the list is emptied, until the
+  // section's turn: the list's nodes go first, so that the placements made
+  // meanwhile (nodes of the same size) take their memory instead of more.
+  SectionPointer section;
   uint32_t size;                 // the section's, kept here: read at every step
   Segment *segment;
   size_t segment_info;
@@ -251,8 +253,7 @@ bool FastPacker::prepare() {
   keys.reserve(sections.size());
   for (const SectionPointer &s : sections) {
     Item item;
-    item.section = &s;
-    item.object = s.get();
+    item.section = s;
     item.size = s->get_size();
     item.segment = s->get_segment().get();
     item.alignment = s->get_alignment();
@@ -341,7 +342,7 @@ void FastPacker::number_in_packing_order() {
   numbered.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     number[ranked[k].position] = static_cast<uint32_t>(k);
-    numbered.push_back(items[ranked[k].position]);
+    numbered.push_back(std::move(items[ranked[k].position]));
   }
   items = std::move(numbered);
   for (View &view : views)
@@ -408,11 +409,11 @@ bool FastPacker::place(const Target &target, const Item &item, uint32_t from, ui
   const GapTree::Position before =
       fit->rank < root.tree.size() ? root.tree.position(fit->rank) : root.placed.end();
   const GapTree::Position where =
-      root.placed.insert(before, PlacedSection{*item.section, fit->address, from});
+      root.placed.insert(before, PlacedSection{item.section, fit->address, from});
   root.changed = true;
   root.tree.insert(fit->rank, fit->address, size, where);
   for (Region *sub : target.chain)
-    recorded[sub].push_back(PlacedSection{*item.section, fit->address, from});
+    recorded[sub].push_back(PlacedSection{item.section, fit->address, from});
   changed_root = target.root;
   return true;
 }
@@ -444,7 +445,7 @@ bool FastPacker::pack(const Item &item) {
 }
 
 bool FastPacker::over_pack(const Item &item) {
-  VLINK_ASSERT((*item.section)->is_code());
+  VLINK_ASSERT(item.section->is_code());
   return over_pack_by_policy(
       segments[item.segment_info].targets, [&](size_t t) { return estimate(targets[t]); },
       [&](size_t t) {
@@ -457,14 +458,14 @@ bool FastPacker::over_pack(const Item &item) {
 }
 
 void FastPacker::run() {
+  sections.clear();
   while (!order.empty()) {
     const size_t i = order.pop();
     Item &item = items[i];
     // Placing it copies the section's pointer (counting it up), long after
     // the section was last read: its memory is asked for now, so that the
     // search for its place hides the wait.
-    __builtin_prefetch(item.object);
-    __builtin_prefetch(item.section);
+    __builtin_prefetch(item.section.get());
     item.waiting = false;
     if (item.segment_info != none)
       for (size_t t : segments[item.segment_info].targets)
@@ -472,7 +473,7 @@ void FastPacker::run() {
 
     changed_root = none;
     bool placed = item.segment && pack(item);
-    if (!placed && (*item.section)->is_code()) {
+    if (!placed && item.section->is_code()) {
       if (overflow)
         placed = place(targets[overflow_target], item, overflow->get_start(), overflow->get_end());
       else
@@ -481,9 +482,10 @@ void FastPacker::run() {
     if (changed_root != none)
       refresh(changed_root);
     if (!placed)
-      report_unplaced(**item.section);
+      report_unplaced(*item.section);
+    // While its memory is at hand.
+    item.section.clr();
   }
-  sections.clear();
   // The model takes the placements back: each root its list, each
   // subregion its own with the placements made through it merged in as one
   // pack_in each in their order would record them, after every entry of an

@@ -33,6 +33,11 @@ bool InputSection::FileAndNameLessThan::operator()(const InputSectionPointer &a,
   return a->name < b->name;
 }
 
+// A link holds one input section per section it reads, just when memory
+// peaks (block_pool.h): its size is watched.
+static_assert(sizeof(void *) != 8 || sizeof(InputSection) <= 80,
+              "an input section grew past 80 bytes");
+
 InputSection::InputSection(const std::string &filename, const std::string &real_filename,
                            const SectionRecord &section)
     : InputSection(ObjectNamesPointer(new ObjectNames(filename, real_filename)), section) {}

@@ -63,6 +63,11 @@ public:
   InputSection(const ObjectNamesPointer &names, const SectionRecord &section);
   ~InputSection() override;
 
+  // A link holds one for each section it reads: from the pool
+  // (block_pool.h).
+  static void *operator new(size_t size) { return block_pool::take(size); }
+  static void operator delete(void *p, size_t size) { block_pool::give(p, size); }
+
   void output(const std::string &indent, FILE *out) override;
   void maybe_output_alignment_directive(const std::string &indent, FILE *out) override;
   // "archive(member)" for an archive member, else the file name.

@@ -149,7 +149,8 @@ int run_stages(int argc, char **argv, const PlanOptions &options, LinkPlan &plan
 
   if (args.relax_flag)
     plan.overflow = add_overflow_region(linkscript.regions, plan.detached);
-  plan.sections = all_sections;
+  if (options.keep_section_list)
+    plan.sections = all_sections;
   pack_sections(all_sections, plan.overflow);
   if (error_count != 0)
     return failure_exit();

@@ -48,6 +48,11 @@ struct PlanOptions {
   // to a segment's list, change a priority) and pack again in a fresh run.
   // May be empty.
   std::function<void(LinkScript &)> after_parse;
+  // Whether the plan keeps its list of every packed section (LinkPlan::
+  // sections). The regions hold every placed section anyway; a caller that
+  // goes on to link (link_main) leaves the list out, as a copy of it would
+  // take memory just when libbfd next holds a whole image.
+  bool keep_section_list = true;
 };
 
 // Everything a link has decided up to (and including) packing. Owns the
@@ -57,7 +62,8 @@ struct LinkPlan : NoCopy {
   Arguments args;
   std::vector<std::string> ld_args;
   LinkScript linkscript;
-  SectionList sections;   // every section that was packed (placed or not), packing input order
+  SectionList sections;   // every section that was packed (placed or not), packing input
+                          // order; empty unless PlanOptions::keep_section_list
   RegionPointer overflow; // __Overflow__ in a relaxing link, else null (still in linkscript.regions)
   RegionList detached;    // regions out of linkscript.regions that sections may still be in
   uint32_t signature = 0; // 0 unless SizeSource::Prelink / Image

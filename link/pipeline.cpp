@@ -116,12 +116,13 @@ int finish_link(LinkPlan &plan) {
 
 int link_main(int argc, char **argv, bool exit_at_end) {
   LinkPlan plan;
-  const int planned = plan_link(argc, argv, PlanOptions(), plan);
-  if (!plan.packed)
-    return planned;
+  PlanOptions options;
   // The regions hold every placed section from here on; the list of them
   // all is for callers that look at the plan itself.
-  plan.sections.clear();
+  options.keep_section_list = false;
+  const int planned = plan_link(argc, argv, options, plan);
+  if (!plan.packed)
+    return planned;
   int result;
   try {
     result = finish_link(plan);

@@ -37,7 +37,9 @@
 //   handlers that free the program name and the version text: they hold
 //   no result of a run;
 // - the preprocessor's temporary-file hooks and runaway limits (libvpp.h):
-//   set by whoever runs the preprocessor, plan_link on every run.
+//   set by whoever runs the preprocessor, plan_link on every run;
+// - the block pool's slabs and free blocks (block_pool.h): memory, not a
+//   result; the next run's model reuses it.
 
 // Puts every value above back as a fresh process has it.
 void reset_process_state();

@@ -18,6 +18,17 @@ void keep_heap_between_stages();
 // object freed. Elsewhere a program may end the process with its model
 // still held, and the system takes the memory back whole: freeing it
 // object by object costs a few percent of a large link's time.
-bool leak_checked_build();
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool leak_checked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool leak_checked = true;
+#else
+constexpr bool leak_checked = false;
+#endif
+#else
+constexpr bool leak_checked = false;
+#endif
+inline bool leak_checked_build() { return leak_checked; }
 
 #endif

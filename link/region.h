@@ -33,8 +33,9 @@ struct PlacedSection {
   uint32_t address;
   uint32_t from;
 };
-// Kept in ascending address order; entries never overlap.
-using PlacedSectionList = std::list<PlacedSection>;
+// Kept in ascending address order; entries never overlap. One node per
+// placed section: from the pool.
+using PlacedSectionList = std::list<PlacedSection, PoolAllocator<PlacedSection>>;
 
 // The biggest gap found by one search, for a section of this alignment
 // power, within [from, to].

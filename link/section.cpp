@@ -12,7 +12,7 @@ uint32_t Section::next_id = 0;
 bool Section::Id_is::operator()(const SectionPointer &s) const { return s && s->get_id() == id; }
 
 Section::Section(const std::string &name, uint32_t size, uint32_t alignment)
-    : name(name), size(size), alignment(alignment), id(next_id++) {}
+    : id(next_id++), name(name), size(size), alignment(alignment) {}
 
 Section::~Section() = default;
 

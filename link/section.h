@@ -72,11 +72,13 @@ public:
   bool over_pack();
 
 protected:
+  // First, so that it takes the space the counter leaves before the name
+  // (an input section is then 80 bytes, not 88).
+  uint32_t id;
   std::string name;
   uint32_t size;
   uint32_t alignment;
   SegmentPointer segment;
-  uint32_t id;
 };
 
 #endif

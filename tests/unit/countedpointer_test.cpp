@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct Probe : Counter {
@@ -69,3 +71,21 @@ TEST(CountedPointer, NullPointerTakesNoCount) {
 }
 
 } // namespace
+
+// A move hands the one count over: nothing is destroyed, the source is
+// left null, and a moved-into pointer lets its old object go.
+TEST(CountedPointer, MoveHandsTheCountOver) {
+  int destroyed = 0;
+  CountedPointer<Probe> a(new Probe(&destroyed));
+  CountedPointer<Probe> b(std::move(a));
+  EXPECT_FALSE(a);
+  EXPECT_EQ(b->count, 1);
+  CountedPointer<Probe> c(new Probe(&destroyed));
+  c = std::move(b);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(c->count, 1);
+  c = std::move(c);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(c->count, 1);
+}
