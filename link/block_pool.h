@@ -4,19 +4,24 @@
 // Blocks for the model's small objects, cut from large slabs.
 //
 // A link of a hundred thousand sections holds, for each, an input section
-// of 80 bytes, a node of the list of all sections and a node of its
-// region's placements; the general heap adds a header and rounds each up
-// (to 96, 32 and 48 bytes), a fifth of the model. And the model is alive
-// just when memory peaks: while libbfd holds a linked image, about 800
-// bytes a section. Blocks of one size class come from slabs of 64 KiB
-// with no header between them, and a freed block waits on its class's
-// free list for the next object of that size: the model is built, taken
-// apart and built again between stages, never all freed at once.
+// of 80 bytes, a node of a list of sections (24) and, once packed, a node
+// of its region's placements (32); the general heap adds a header to each
+// and rounds it up (to 96, 32 and 48 bytes), a fifth of the model. And the
+// model is alive just when memory peaks: while libbfd holds a linked
+// image, about 800 bytes a section. Here blocks come in classes of 16
+// bytes, cut from slabs of 64 KiB with nothing between them, and a freed
+// block waits on its class's free list for the next object of that class:
+// the model is built, taken apart and built again between stages, never
+// all freed at once. A list node and a placement node share a class, so
+// packing, which empties its list as it places, reuses the list's blocks
+// for the placements instead of asking for more.
 //
 // The slabs stay until the process ends (process_state.h lists them):
 // the next run in the same process (vplan's trials) reuses their blocks.
-// Builds with AddressSanitizer pass everything to the general heap, so
-// that its checks see every object on its own.
+// Not for threads: the driver is single-threaded, as the counted
+// pointers' counts assume too. Builds with AddressSanitizer pass
+// everything to the general heap, so that its checks see every object on
+// its own.
 
 #include "program_heap.h"
 
@@ -31,8 +36,7 @@ namespace block_pool {
 constexpr size_t largest_block = 128;
 // Sizes are rounded up to multiples of this, which is also the blocks'
 // alignment. Coarse on purpose: a list node of a section (24 bytes) and
-// one of a placement (32) then share a class, and packing, which empties
-// the one list as it fills the other, reuses the first's blocks.
+// one of a placement (32) then share a class.
 constexpr size_t block_alignment = 16;
 
 // Whether objects come from the pool in this build.
