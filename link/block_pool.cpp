@@ -1,7 +1,7 @@
 // The pool of small blocks (block_pool.h).
 #include "block_pool.h"
 
-#include <cstdint>
+#include <new>
 
 namespace block_pool {
 
@@ -53,9 +53,7 @@ void give(void *block, size_t size) noexcept {
     return;
   }
   const size_t c = class_of(size);
-  auto *b = static_cast<FreeBlock *>(block);
-  b->next = free_blocks[c];
-  free_blocks[c] = b;
+  free_blocks[c] = new (block) FreeBlock{free_blocks[c]};
 }
 
 } // namespace block_pool
