@@ -3,6 +3,7 @@
 #include "inputsection.h"
 #include "options.h"
 #include "run_end.h"
+#include "scratch_dir.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
@@ -279,22 +280,20 @@ TEST(OptionTable, DerivedParserInput) {
 class Files : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/argparse_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
+    ASSERT_TRUE(scratch.ok()) << scratch.error();
     touch("lib.a");
     touch("other.a");
     ASSERT_EQ(0, link((dir + "/lib.a").c_str(), (dir + "/hard.a").c_str()));
     ASSERT_EQ(0, symlink((dir + "/lib.a").c_str(), (dir + "/soft.pa").c_str()));
   }
-  void TearDown() override { ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str())); }
   void touch(const char *name) {
-    FILE *f = fopen((dir + "/" + name).c_str(), "w");
+    FILE *f = fopen(at(name).c_str(), "w");
     ASSERT_NE(nullptr, f);
     fclose(f);
   }
-  std::string at(const char *name) { return dir + "/" + name; }
-  std::string dir;
+  std::string at(const char *name) { return scratch.at(name); }
+  unit_test::ScratchDir scratch{"argparse_test"};
+  const std::string &dir = scratch.str();
 };
 
 TEST_F(Files, ComparePathsByIdentity) {

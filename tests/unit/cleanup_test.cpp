@@ -1,5 +1,6 @@
 #include "cleanup.h"
 
+#include "scratch_dir.h"
 #include "temporaryfile.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ void make(const char *prefix, const char *suffix, bool keep, const std::string &
 // checks how the child ended and what it left in the directory.
 class Cleanup : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char name[] = "/tmp/cleanup_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-  }
-  void TearDown() override { ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str())); }
+  void SetUp() override { ASSERT_TRUE(scratch.ok()) << scratch.error(); }
 
   template <typename End> int run_child(End end, void (*before)() = nullptr) {
     pid_t pid = fork();
@@ -69,7 +65,9 @@ protected:
     ASSERT_EQ(1u, names.size());
     EXPECT_EQ(0u, names[0].find("kept.")) << names[0];
   }
-  std::string dir;
+  // The children end without destructors, so only the parent removes it.
+  unit_test::ScratchDir scratch{"cleanup_test"};
+  const std::string &dir = scratch.str();
 };
 
 TEST_F(Cleanup, ExitRemovesUnkeptFiles) {

@@ -4,6 +4,7 @@
 // the driver's compare_paths.)
 
 #include "checked_write.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,10 @@ namespace fs = std::filesystem;
 
 class FileIo : public testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "fileio_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string at(const std::string &name) const { return dir + "/" + name; }
-  std::string dir;
+  void SetUp() override { ASSERT_TRUE(scratch.ok()) << scratch.error(); }
+  std::string at(const std::string &name) const { return scratch.at(name); }
+  unit_test::ScratchDir scratch{"fileio_test"};
+  const std::string &dir = scratch.str();
 };
 
 bool is_char_device(const char *path) {

@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "file_text.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 #include "globals.h"
 #include "ldscript_writer.h"
@@ -16,13 +17,11 @@
 
 #include <cstdio>
 #include <functional>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 using namespace engine_test;
-namespace fs = std::filesystem;
 using unit_test::read_file;
 using unit_test::run;
 using unit_test::write_file;
@@ -55,19 +54,12 @@ LinkMap parse_map(const std::string &text) {
 class ScriptsThroughVld : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_cwd = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "linker_script_vld_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    fs::current_path(dir);
+    ASSERT_TRUE(scratch.ok()) << scratch.error();
+    ASSERT_TRUE(cwd.enter(scratch.path())) << cwd.error();
     saved_octets = octets_per_data_address;
     octets_per_data_address = 1;
   }
-  void TearDown() override {
-    octets_per_data_address = saved_octets;
-    fs::current_path(saved_cwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { octets_per_data_address = saved_octets; }
 
   void object(const std::string &name, const std::string &desc) {
     write_file("obj.desc", desc);
@@ -94,8 +86,8 @@ protected:
     return parse_map(read_file(stem + ".map"));
   }
 
-  fs::path saved_cwd;
-  std::string dir;
+  unit_test::ScratchDir scratch{"linker_script_vld_test"};
+  unit_test::WorkingDirectory cwd;
   int saved_octets = 0;
   std::vector<std::string> objects;
 };

@@ -5,6 +5,7 @@
 // patched copies of good ones.
 #include "file_text.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 #include "globals.h"
 #include "inputsection.h"
@@ -35,16 +36,9 @@ namespace {
 class ObjUtils : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_cwd = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "obj_utils_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    fs::current_path(dir);
+    ASSERT_TRUE(scratch.ok()) << scratch.error();
+    ASSERT_TRUE(cwd.enter(scratch.path())) << cwd.error();
     reset_process_state();
-  }
-  void TearDown() override {
-    fs::current_path(saved_cwd);
-    fs::remove_all(dir);
   }
 
   // Writes the object `name` from the mkobj description `desc`.
@@ -58,8 +52,8 @@ protected:
     ASSERT_EQ(run(args), 0);
   }
 
-  fs::path saved_cwd;
-  fs::path dir;
+  unit_test::ScratchDir scratch{"obj_utils_test"};
+  unit_test::WorkingDirectory cwd;
 };
 
 std::string flag_names(uint32_t flags) {

@@ -5,13 +5,13 @@
 // places no script reaches.
 #include "fatal.h"
 #include "parser_handlers.h"
+#include "scratch_dir.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "linkscriptLexer.h"
 #include "linkscriptParser.h"
@@ -274,10 +274,10 @@ TEST(LexerErrors, EveryErrorIsCountedAndShown) {
 }
 
 TEST(ParseFile, FilesThatCannotBeRead) {
-  char dir[] = "/tmp/vlink-hooks-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string missing = std::string(dir) + "/missing.link";
-  for (const std::string &path : {missing, std::string(dir)}) {
+  unit_test::ScratchDir dir("parser_hooks_test");
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  const std::string missing = dir.at("missing.link");
+  for (const std::string &path : {missing, dir.str()}) {
     LinkScript script;
     int errors_before = error_count;
     testing::internal::CaptureStderr();
@@ -285,7 +285,7 @@ TEST(ParseFile, FilesThatCannotBeRead) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Could not open link script " + path + "\n");
     EXPECT_EQ(error_count, errors_before + 1);
   }
-  const std::string empty = std::string(dir) + "/empty.link";
+  const std::string empty = dir.at("empty.link");
   fclose(fopen(empty.c_str(), "w"));
   LinkScript script;
   int errors_before = error_count;
@@ -293,8 +293,6 @@ TEST(ParseFile, FilesThatCannotBeRead) {
   parse_file(empty, script);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(error_count, errors_before);
-  unlink(empty.c_str());
-  rmdir(dir);
 }
 
 // A fatal error unwinds through the runtime's own frames as well. Parser

@@ -7,6 +7,7 @@
 // final script that link wrote.
 #include "file_text.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 #include "ldscript_writer.h"
 #include "link_plan.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,14 +77,27 @@ public:
   static fs::path root;
   static fs::path tmp;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "plan_link_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    // Made under the caller's TMPDIR, before TMPDIR names a folder inside.
+    folder.emplace("plan_link_test");
+    ASSERT_TRUE(folder->ok()) << folder->error();
+    root = folder->path();
     tmp = root / "tmp";
     fs::create_directory(tmp);
+    if (const char *caller = getenv("TMPDIR"))
+      caller_tmpdir = caller;
     setenv("TMPDIR", tmp.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    if (caller_tmpdir)
+      setenv("TMPDIR", caller_tmpdir->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    folder.reset();
+  }
+
+private:
+  std::optional<unit_test::ScratchDir> folder;
+  std::optional<std::string> caller_tmpdir;
 };
 fs::path ScratchTmp::root;
 fs::path ScratchTmp::tmp;
@@ -137,20 +152,16 @@ void collect(MessageKind kind, std::string_view text) {
 class PlanLink : public ::testing::Test {
 protected:
   void SetUp() override {
-    saved_cwd = fs::current_path();
     work = ScratchTmp::root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(work);
-    fs::current_path(work);
+    ASSERT_TRUE(cwd.enter(work)) << cwd.error();
     object("main.o", main_desc);
     object("helper.o", helper_desc);
     write_file("app.link", app_link);
     collected.clear();
     previous_sink = set_message_sink(collect);
   }
-  void TearDown() override {
-    set_message_sink(previous_sink);
-    fs::current_path(saved_cwd);
-  }
+  void TearDown() override { set_message_sink(previous_sink); }
 
   void object(const std::string &name, const std::string &desc) {
     write_file(name + ".desc", desc);
@@ -187,8 +198,8 @@ protected:
   }
 
   const Words link_words = {"app.link", "main.o", "helper.o", "--gc-sections", "-o", "app.elf"};
-  fs::path saved_cwd;
   fs::path work;
+  unit_test::WorkingDirectory cwd;
   MessageSink previous_sink = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // integer rules of #if.
 
 #include "libvpp.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,9 @@ namespace fs = std::filesystem;
 
 class EngineTest : public testing::Test {
 protected:
-  // One fresh folder per test, which the teardown removes whole (a test's
+  // One fresh folder per test, removed whole when the test goes (a test's
   // name may hold "/", so it makes no part of the folder's name).
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pp_engine_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty())
-      fs::remove_all(dir_);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()) << scratch_.error(); }
 
   void file(const std::string &name, const std::string &text) {
     fs::create_directories((dir_ / name).parent_path());
@@ -70,7 +63,8 @@ protected:
     return out;
   }
 
-  fs::path dir_;
+  unit_test::ScratchDir scratch_{"pp_engine_test"};
+  const fs::path &dir_ = scratch_.path();
 };
 
 struct TextCase {

@@ -4,6 +4,7 @@
 // runaway still ends with one message.
 
 #include "libvpp.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,12 @@ struct LimitCase {
 class RunawayLimits : public testing::TestWithParam<LimitCase> {
 protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pp_runaway_limits_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(scratch_.ok()) << scratch_.error();
     vpp_set_limits(small_limits());
   }
-  void TearDown() override {
-    vpp_set_limits(vpp::Limits{});
-    if (!dir_.empty())
-      fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { vpp_set_limits(vpp::Limits{}); }
+  unit_test::ScratchDir scratch_{"pp_runaway_limits_test"};
+  const fs::path &dir_ = scratch_.path();
 };
 
 TEST_P(RunawayLimits, StopOnlyRunawayGrowth) {

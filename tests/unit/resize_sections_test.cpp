@@ -4,6 +4,7 @@
 // not change are checked.
 #include "engine_fixture.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 #include "obj_utils.h"
 #include "resize_sections.h"
@@ -26,12 +27,7 @@ namespace {
 
 class ResizeSections : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "resize_sections_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_TRUE(scratch.ok()) << scratch.error(); }
 
   // An image with one numbered section per (id, octets) entry, in the
   // order given; `header` sets the byte order and generation.
@@ -50,7 +46,8 @@ protected:
     return path;
   }
 
-  fs::path dir;
+  unit_test::ScratchDir scratch{"resize_sections_test"};
+  const fs::path &dir = scratch.path();
 };
 
 std::vector<std::string> names_and_sizes(const SectionList &list) {

@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "cleanup.h"
 #include "outputmanager.h"
+#include "scratch_dir.h"
 #include "temporaryfile.h"
 #include "warn.h"
 
@@ -102,21 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 class FakeLinker : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/run_ld_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
-    ASSERT_EQ(0, mkdir((dir + "/work").c_str(), 0700));
-    char *cwd = getcwd(nullptr, 0);
-    old_cwd = cwd;
-    free(cwd);
-    ASSERT_EQ(0, chdir((dir + "/work").c_str()));
+    ASSERT_TRUE(scratch.ok()) << scratch.error();
+    ASSERT_EQ(0, mkdir(scratch.at("work").c_str(), 0700));
+    ASSERT_TRUE(cwd.enter(scratch.at("work"))) << cwd.error();
     errors_before = error_count;
   }
-  void TearDown() override {
-    ASSERT_EQ(0, chdir(old_cwd.c_str()));
-    ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
-    error_count = errors_before;
-  }
+  void TearDown() override { error_count = errors_before; }
   // The fake writes its arguments, one per line, to args.txt beside it,
   // then runs `body`.
   void write_vld(const std::string &body) {
@@ -147,7 +139,9 @@ protected:
     return names;
   }
   std::string driver() const { return dir + "/vlink"; }
-  std::string dir, old_cwd;
+  unit_test::ScratchDir scratch{"run_ld_test"};
+  const std::string &dir = scratch.str();
+  unit_test::WorkingDirectory cwd;
   int errors_before = 0;
 };
 

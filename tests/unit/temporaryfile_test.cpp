@@ -1,6 +1,7 @@
 #include "temporaryfile.h"
 
 #include "cleanup.h"
+#include "scratch_dir.h"
 #include "warn.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,8 @@ std::string read_file(const std::string &path) {
 class TemporaryFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char name[] = "/tmp/tf_test.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(name));
-    dir = name;
+    ASSERT_TRUE(scratch.ok()) << scratch.error();
     errors_before = error_count;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir + "'";
-    ASSERT_EQ(0, system(command.c_str()));
   }
   int entries() {
     int n = 0;
@@ -53,7 +48,8 @@ protected:
     }
     return n;
   }
-  std::string dir;
+  unit_test::ScratchDir scratch{"temporaryfile_test"};
+  const std::string &dir = scratch.str();
   int errors_before = 0;
 };
 
