@@ -4,6 +4,7 @@
 
 #include "libvpp.h"
 #include "param_name.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -115,9 +115,9 @@ std::string created_path, removed_path;
 
 TEST(TempFile, FailedRunRemovesItsTemporaryFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("pp_frontend_test." + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::string bad = (dir / "bad.link").string();
+  unit_test::ScratchDir scratch("pp_frontend_test");
+  ASSERT_TRUE(scratch.ok()) << scratch.error();
+  std::string bad = scratch.at("bad.link");
   std::ofstream(bad) << "#if 1\n";
   vpp_options *o = vpp_options_new();
   vpp_options_set_progname(o, "vlink");
@@ -137,7 +137,6 @@ TEST(TempFile, FailedRunRemovesItsTemporaryFile) {
   EXPECT_EQ(created_path.substr(created_path.size() - 8), ".preproc");
   vpp_set_temp_file_hooks(nullptr, nullptr);
   vpp_options_destroy(o);
-  fs::remove_all(dir);
 }
 
 // A temporary file that cannot be made is reported to the caller, which

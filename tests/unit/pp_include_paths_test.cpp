@@ -2,12 +2,12 @@
 // unportable-spelling rule.
 
 #include "include_paths.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -40,7 +40,9 @@ TEST(IncludePaths, UnportableSpelling) {
 
 TEST(IncludePaths, StoredSpellingMatchesEntries) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("pp_paths_test." + std::to_string(getpid()));
+  unit_test::ScratchDir scratch("pp_include_paths_test");
+  ASSERT_TRUE(scratch.ok()) << scratch.error();
+  const fs::path &dir = scratch.path();
   fs::create_directories(dir / "Sub");
   std::ofstream(dir / "Sub" / "Mixed.h") << "x\n";
   std::string d = dir.string();
@@ -50,7 +52,6 @@ TEST(IncludePaths, StoredSpellingMatchesEntries) {
   EXPECT_TRUE(vpp::unportable_spelling("sub/mixed.h", vpp::stored_spelling(d, "sub/mixed.h")));
   // Names that are not there stay as written.
   EXPECT_EQ(vpp::stored_spelling(d, "none/x.h"), "none/x.h");
-  fs::remove_all(dir);
 }
 
 } // namespace
