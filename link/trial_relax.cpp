@@ -2,8 +2,8 @@
 
 #include "ld_stage.h"
 #include "ldscript_writer.h"
-#include "obj_utils.h"
 #include "linkscript.h"
+#include "obj_utils.h"
 #include "pack_sections.h"
 #include "region.h"
 #include "resize_sections.h"
@@ -26,9 +26,8 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
   const TemporaryFile &image = *stage.image;
 
   // The image is read while every section is still in its place: libbfd's
-  // copy of it is the largest thing a link holds, and taking the code out
-  // first would make a list of it and leave the code's places as holes
-  // too small for libbfd to use, just then.
+  // copy of it is the largest thing a link holds, and the lists of code and
+  // data made below would add to it just then.
   size_t placed_sections = 0;
   for (const auto &[name, region] : linkscript.regions)
     placed_sections += region->placed().size();
