@@ -1,5 +1,6 @@
 #include "lineinfo.h"
 
+#include "file_name_literal.h"
 #include "linkscript_number.h"
 
 #include <cstdlib>
@@ -34,28 +35,14 @@ uint32_t lineinfo_current(uint32_t current_physl, const char *&file) {
   return current_physl + entry->lline - entry->pline;
 }
 
-// A marker's file name is the string literal as written: quoted, with a
-// backslash before each backslash and double quote.
-static std::string unquoted(const char *name) {
-  std::string text = name;
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"')
-    return text;
-  std::string plain;
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == '\\' && i + 2 < text.size())
-      ++i;
-    plain += text[i];
-  }
-  return plain;
-}
-
 SourceLocation lineinfo_location(uint32_t physl) {
   const char *file = nullptr;
   SourceLocation location;
   location.line = lineinfo_current(physl, file);
   location.parsed_line = physl;
   if (file)
-    location.file = unquoted(file);
+    // A marker's file name is the string literal as written.
+    location.file = vpp::unquote_file_name(file);
   return location;
 }
 

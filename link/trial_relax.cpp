@@ -36,22 +36,21 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
 
   // Code comes out of its regions to be packed again; data stays placed
   // and is only checked.
-  SectionList code = take_out_code(linkscript);
   SectionList data;
-  for (const auto &[name, region] : linkscript.regions) {
-    SectionList placed = region->get_sections();
-    data.splice(data.end(), placed);
-  }
+  SectionList code = take_out_code(linkscript, &data);
   apply_section_sizes(code, data, sizes);
   pack_sections(code, RegionPointer());
 }
 
-SectionList take_out_code(LinkScript &linkscript) {
+SectionList take_out_code(LinkScript &linkscript, SectionList *data) {
   SectionList code;
   for (const auto &[name, region] : linkscript.regions) {
     if (region->is_code()) {
       SectionList removed = region->clear();
       code.splice(code.end(), removed);
+    } else if (data) {
+      SectionList placed = region->get_sections();
+      data->splice(data->end(), placed);
     }
   }
   return code;

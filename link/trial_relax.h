@@ -20,7 +20,8 @@ void trial_relax(LinkScript &linkscript, const char *argv0, const Arguments &arg
 
 // The code sections of every region, taken out to be packed again (the
 // round's step after its vld run, also for a caller that packs without
-// one); the data sections stay placed.
-SectionList take_out_code(LinkScript &linkscript);
+// one); the data sections, which stay placed, are added to `data` when
+// given.
+SectionList take_out_code(LinkScript &linkscript, SectionList *data);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "engine.h"
+#include "file_name_literal.h"
 
 #include <cstring>
 #include <utility>
@@ -407,18 +408,6 @@ static bool parse_line_number(std::string_view s, uint32_t &out) {
   }
   out = static_cast<uint32_t>(v);
   return true;
-}
-
-// The text of a string literal without its quotes, escapes resolved as in a
-// file name of #line.
-static std::string unquote_file_name(std::string_view lit) {
-  std::string r;
-  for (size_t i = 1; i + 1 < lit.size(); ++i) {
-    if (lit[i] == '\\' && i + 2 < lit.size())
-      ++i;
-    r += lit[i];
-  }
-  return r;
 }
 
 void Engine::do_line() {

@@ -11,7 +11,7 @@
 namespace vplan {
 
 void repack_code_as_trial(LinkScript &linkscript) {
-  SectionList code = take_out_code(linkscript);
+  SectionList code = take_out_code(linkscript, nullptr);
   // The trial reads the relaxed sizes back by section id, and packs the
   // sections in that order.
   code.sort([](const SectionPointer &a, const SectionPointer &b) {
